@@ -1,0 +1,30 @@
+// Where assets are read from and where the player's data is written.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& shared();
+    // The asset tree; relative paths are looked up under it.
+    void setResourceRoot(const std::string& dir) { resourceRoot_ = dir; }
+    const std::string& resourceRoot() const { return resourceRoot_; }
+    // The writable data directory (the store lives there).
+    void setWritablePath(const std::string& dir) { writable_ = dir; }
+    const std::string& writablePath() const { return writable_; }
+
+    // A relative asset path under the resource root. Paths that climb out of
+    // the root ("..") or are absolute are refused (empty result, one log line).
+    std::string fullPathForFilename(const std::string& relative) const;
+    bool fileExists(const std::string& relative) const;
+    std::optional<std::string> readFile(const std::string& relative) const;
+
+private:
+    std::string resourceRoot_ = "assets";
+    std::string writable_ = ".";
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// The machine-facing services the engine asks of a backend: picture
+// decoding and font rasterising. engine/backend/sdl provides them; tests
+// without SDL can install their own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/Label.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+class ImageLoader {
+public:
+    virtual ~ImageLoader() = default;
+    // Full file path; false with a reason when the file is missing or undecodable.
+    virtual bool load(const std::string& fullPath, Image& out, std::string& error) = 0;
+};
+
+struct TextStyle {
+    std::string fontFullPath;  // empty: the default font
+    float pixelSize = 12;
+    float boxWidthPx = 0;      // 0: one line per text line, no wrapping
+    TextAlignment alignment = TextAlignment::Center;
+};
+
+class FontEngine {
+public:
+    virtual ~FontEngine() = default;
+    virtual bool fontExists(const std::string& fullPath) = 0;
+    // Size in pixels of the rendered text (box width when one is given).
+    virtual Size measure(const std::string& text, const TextStyle& style) = 0;
+    // White text on transparent, to be tinted by the label's colour.
+    virtual bool render(const std::string& text, const TextStyle& style, Image& out) = 0;
+};
+
+class Platform {
+public:
+    static ImageLoader* imageLoader();
+    static FontEngine* fontEngine();
+    static void setImageLoader(ImageLoader* loader);  // not owned
+    static void setFontEngine(FontEngine* fonts);      // not owned
+};
+
+}  // namespace engine

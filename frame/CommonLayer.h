@@ -1,0 +1,64 @@
+// The overlay above every minigame and every presentation card: the heads-up
+// strip (coins, level, score, hearts, clock, pause button), the minigame's
+// clock and time-out, pause and resume, the skip, and the end of every
+// minigame with its title, reward and the hand-over 2 s later.
+#pragma once
+
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+
+class CommonLayer : public engine::Layer {
+public:
+    static CommonLayer* create();
+    bool init() override;
+
+    void onEnter() override;
+    void update(float dt) override;
+    void registerWithTouchDispatcher() override;
+    bool touchBegan(engine::Touch* touch) override;
+    void keyBackClicked() override;
+    void keyMenuClicked() override;
+
+    virtual void menuCloseCallback(engine::Ref* sender);
+    virtual void menuPauseCallback(engine::Ref* sender);
+    virtual void menuResumeCallback(engine::Ref* sender);
+    virtual void realPauseCallback(float dt);
+
+    void setIsPresentation(bool presentation);
+    engine::Color3B getColorForMinigame() const;
+    static float getTimeTick();
+    bool isPaused() const { return paused; }
+    void pauseFunction();
+    void resumeFunction();
+    void skipMinigame();
+    void coinsAnimation(float dt);
+    void pointsAnimation(float dt);
+    void endMinigameShowTitle(bool won);
+    void endGameCallback(float dt);
+
+    // Read-only views for the pause menu, tests and the autoplay bot.
+    int getResult() const { return result; }
+    int getRemainingTime() const { return remainingTime; }
+    double getEndTime() const { return endTime; }
+    bool isEnded() const { return ended; }
+    bool isPresentationMode() const { return isPresentation; }
+
+private:
+    double endTime = 0;
+    engine::LabelTTF* secondsLabel = nullptr;
+    engine::LabelTTF* tenthsLabel = nullptr;
+    engine::Sprite* hearts[3] = {nullptr, nullptr, nullptr};
+    bool isPresentation = false;
+    float pauseStartTime = 0;
+    bool paused = false;
+    bool ended = false;
+    int result = 0;
+    int remainingTime = 0;
+    engine::LabelTTF* coinsLabel = nullptr;
+    engine::LabelTTF* scoreLabel = nullptr;
+    int shownCoins = 0;
+    unsigned coinSoundId = 0;
+    int shownScore = 0;
+    int scoreStep = 0;
+};

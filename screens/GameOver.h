@@ -1,0 +1,30 @@
+// The game-over screen: score and best score, coins, revive (50 coins), buy, leaderboard and home.
+#pragma once
+
+#include "engine/Label.h"
+#include "engine/Layer.h"
+
+class GameOver : public engine::Layer {
+public:
+    static constexpr int kRevivePrice = 50;
+
+    static engine::Scene* scene();
+    static GameOver* create();
+    bool init() override;
+    void onEnter() override;
+
+    virtual void menuCloseCallback(engine::Ref* sender);
+    virtual void showLeaderboardCallback(engine::Ref* sender);
+    virtual void reviveCallback(engine::Ref* sender);
+    virtual void shopCallback(engine::Ref* sender);
+
+    void goToLeaderboard(float dt);
+    void coinsAnimation(float dt);
+    void continueGame(float dt);
+
+private:
+    engine::LabelTTF* coinsLabel = nullptr;
+    int shownCoins = 0;
+    unsigned coinSoundId = 0;
+    bool paying = false;  // a revive payment is running: further presses are ignored
+};
