@@ -298,7 +298,7 @@ def round_button(dpt, col, state, icon):
     ellipse(c, cx, face_cy + dy, r, r - LIP / 2)
     g = cairo.RadialGradient(cx - r * 0.3, face_cy + dy - r * 0.4, r * 0.1, cx, face_cy + dy, r * 1.1)
     g.add_color_stop_rgb(0, *shade(top, 1.3))
-    g.add_color_stop_rgb(1, top)
+    g.add_color_stop_rgb(1, *top)
     c.set_source(g)
     c.fill_preserve()
     c.set_source_rgb(*INK)
