@@ -274,20 +274,20 @@ def coin_pile(c, cx, cy, s, n):
 def fly(c, cx, cy, length, frame=0):
     """A house fly seen from above, head up, about `length` points long."""
     L = length
-    wing_spread = [0.55, 0.85, 1.15][frame]   # wing angle from the body axis
+    wing_spread = [0.3, 0.48, 0.64][frame]   # wing angle from the body axis
     wing_alpha = [0.75, 0.6, 0.5][frame]
     for sgn in (-1, 1):
         c.save()
         c.translate(cx + sgn * L * 0.08, cy - L * 0.05)
         c.rotate(sgn * (math.pi - wing_spread))
-        ellipse(c, 0, -L * 0.24, L * 0.13, L * 0.26)
+        ellipse(c, 0, -L * 0.2, L * 0.1, L * 0.21)
         c.set_source_rgba(0.85, 0.93, 1.0, wing_alpha)
         c.fill_preserve()
         c.set_source_rgba(0.2, 0.25, 0.35, 0.9)
         c.set_line_width(L * 0.03)
         c.stroke()
         c.move_to(0, -L * 0.02)
-        c.line_to(0, -L * 0.4)
+        c.line_to(0, -L * 0.34)
         c.set_line_width(L * 0.015)
         c.stroke()
         c.restore()
