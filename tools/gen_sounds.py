@@ -7,7 +7,7 @@ Usage: /usr/bin/python3 tools/gen_sounds.py OUTPUT_DIR
 
 Looping sounds (the insect buzz, the waves, the crowd and both music tracks)
 are rendered circularly: whatever rings past the end is folded back onto the
-start, so the last sample runs smoothly into the first; a 3 ms fade at each
+start, so the last sample runs smoothly into the first; a 25 ms fade at each
 end keeps both ends at zero.
 """
 import math
@@ -147,7 +147,7 @@ def level(x, rms_db, peak_db=-1.0):
 
 def write(x, rel, loop=False, rms_db=-18.0):
     x = level(x, rms_db)
-    x = fade_ends(x, 3.0 if loop else 2.0)
+    x = fade_ends(x, 25.0 if loop else 2.0)
     path = os.path.join(OUT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
