@@ -87,9 +87,21 @@ def expand(path):
 def check_paths():
     found = source_paths()
     checked = 0
+    every = set()
+    for d, _, files in os.walk(ASSETS):
+        every.update(os.path.relpath(os.path.join(d, f), ASSETS) for f in files)
     for lit, where in sorted(found.items()):
         if lit.endswith("/") or re.search(r"%[^s]", lit):
             print("note: %s (in %s) is completed at run time; not checked" % (lit, where))
+            continue
+        if "." not in lit.rsplit("/", 1)[-1]:
+            # a stem that the code completes (language label, suffix): both
+            # languages must have some file that starts with it
+            checked += 1
+            stems = [lit.replace("%s", l) if "%s" in lit else lit + l for l in LANGS]
+            if not all(any(p.startswith(st) for p in every) for st in stems) and \
+                    not any(p.startswith(lit) for p in every):
+                fail("nothing in assets/ completes %s, used in %s" % (lit, where))
             continue
         for p in expand(lit):
             checked += 1
