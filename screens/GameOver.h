@@ -3,6 +3,7 @@
 
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/Menu.h"
 
 class GameOver : public engine::Layer {
 public:
@@ -22,9 +23,16 @@ public:
     void coinsAnimation(float dt);
     void continueGame(float dt);
 
+    // Read-only views for tests and the autoplay bot.
+    bool isReviveEnabled() const { return reviveButton != nullptr && reviveButton->isEnabled(); }
+    bool isPaying() const { return paying; }
+    int getShownCoins() const { return shownCoins; }
+
 private:
     engine::LabelTTF* coinsLabel = nullptr;
     int shownCoins = 0;
     unsigned coinSoundId = 0;
+    engine::MenuItemImage* reviveButton = nullptr;
+    engine::Menu* buttons = nullptr;
     bool paying = false;  // a revive payment is running: further presses are ignored
 };

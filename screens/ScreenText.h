@@ -1,0 +1,30 @@
+// Small helpers shared by the menus: the counter and caption formats with
+// their blanks, the analytics parameters of a run, and the hand-off to
+// screens that are not in the game yet.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace screens {
+
+// " %d ": counters are drawn with one blank on each side.
+inline std::string counterText(int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, " %d ", value);
+    return text;
+}
+
+// " %s ": captions from the dictionary, framed like the numbers.
+inline std::string captionText(const std::string& caption) { return " " + caption + " "; }
+
+// The five integers logged with the run's analytics events, read now.
+std::vector<std::pair<std::string, int>> runParameters();
+
+// A button whose screen is not in the game yet: it has played its sound and
+// logged its event; this leaves a log line and stays on the current screen.
+void screenNotAvailable(const char* screenName);
+
+}  // namespace screens
