@@ -274,20 +274,20 @@ def coin_pile(c, cx, cy, s, n):
 def fly(c, cx, cy, length, frame=0):
     """A house fly seen from above, head up, about `length` points long."""
     L = length
-    wing_spread = [0.3, 0.48, 0.64][frame]   # wing angle from the body axis
+    wing_spread = [0.5, 0.75, 0.95][frame]   # wing angle from the body axis
     wing_alpha = [0.75, 0.6, 0.5][frame]
     for sgn in (-1, 1):
         c.save()
         c.translate(cx + sgn * L * 0.08, cy - L * 0.05)
         c.rotate(sgn * (math.pi - wing_spread))
-        ellipse(c, 0, -L * 0.2, L * 0.1, L * 0.21)
+        ellipse(c, 0, -L * 0.17, L * 0.085, L * 0.17)
         c.set_source_rgba(0.85, 0.93, 1.0, wing_alpha)
         c.fill_preserve()
         c.set_source_rgba(0.2, 0.25, 0.35, 0.9)
         c.set_line_width(L * 0.03)
         c.stroke()
         c.move_to(0, -L * 0.02)
-        c.line_to(0, -L * 0.34)
+        c.line_to(0, -L * 0.3)
         c.set_line_width(L * 0.015)
         c.stroke()
         c.restore()
@@ -295,10 +295,10 @@ def fly(c, cx, cy, length, frame=0):
     c.set_source_rgb(0.12, 0.1, 0.12)
     c.set_line_width(L * 0.035)
     for sgn in (-1, 1):
-        for dy, ang in ((-0.12, -0.8), (0.0, 0.0), (0.1, 0.7)):
+        for dy, ang in ((-0.12, -0.8), (0.0, 0.2), (0.1, 0.8)):
             x0, y0 = cx + sgn * L * 0.08, cy + L * dy
             c.move_to(x0, y0)
-            c.line_to(x0 + sgn * L * 0.22 * math.cos(ang), y0 + L * 0.22 * math.sin(ang))
+            c.line_to(x0 + sgn * L * 0.19 * math.cos(ang), y0 + L * 0.19 * math.sin(ang))
             c.stroke()
     # abdomen, thorax, head
     ellipse(c, cx, cy + L * 0.18, L * 0.15, L * 0.24)
