@@ -1,0 +1,37 @@
+// The online service identifiers and the service keys, from the build settings
+// of cmake/ServiceSettings.cmake.
+#include "core/ServiceIds.h"
+
+#if !defined(ZQ_ACH_ARCADE_STARTED) || !defined(ZQ_LEADERBOARD_ARCADE) || !defined(ZQ_ANALYTICS_API_KEY)
+#error "The service settings are missing: apply zq_apply_service_settings() to this target"
+#endif
+
+const char* const ACH_ARCADE_STARTED = ZQ_ACH_ARCADE_STARTED;
+const char* const ACH_ALL_MINIGAMES_PLAYED = ZQ_ACH_ALL_MINIGAMES_PLAYED;
+const char* const ACH_CONTINUE_USED = ZQ_ACH_CONTINUE_USED;
+const char* const ACH_COINS_3000 = ZQ_ACH_COINS_3000;
+const char* const ACH_QUICK_WIN = ZQ_ACH_QUICK_WIN;
+const char* const ACH_ARCADE_LEVEL_10 = ZQ_ACH_ARCADE_LEVEL_10;
+const char* const ACH_ARCADE_LEVEL_20 = ZQ_ACH_ARCADE_LEVEL_20;
+const char* const ACH_ARCADE_LEVEL_30 = ZQ_ACH_ARCADE_LEVEL_30;
+const char* const ACH_ARCADE_LEVEL_40 = ZQ_ACH_ARCADE_LEVEL_40;
+const char* const ACH_ARCADE_LEVEL_50 = ZQ_ACH_ARCADE_LEVEL_50;
+const char* const ACH_SINGLE_LEVEL_50 = ZQ_ACH_SINGLE_LEVEL_50;
+
+const char* const LEADERBOARD_ARCADE = ZQ_LEADERBOARD_ARCADE;
+const char* const LEADERBOARD_MINIGAME_1 = ZQ_LEADERBOARD_MINIGAME_1;
+const char* const LEADERBOARD_MINIGAME_2 = ZQ_LEADERBOARD_MINIGAME_2;
+const char* const LEADERBOARD_MINIGAME_3 = ZQ_LEADERBOARD_MINIGAME_3;
+const char* const LEADERBOARD_MINIGAME_4 = ZQ_LEADERBOARD_MINIGAME_4;
+const char* const LEADERBOARD_MINIGAME_5 = ZQ_LEADERBOARD_MINIGAME_5;
+const char* const LEADERBOARD_MINIGAME_6 = ZQ_LEADERBOARD_MINIGAME_6;
+const char* const LEADERBOARD_MINIGAME_7 = ZQ_LEADERBOARD_MINIGAME_7;
+const char* const LEADERBOARD_MINIGAME_8 = ZQ_LEADERBOARD_MINIGAME_8;
+const char* const LEADERBOARD_MINIGAME_9 = ZQ_LEADERBOARD_MINIGAME_9;
+const char* const LEADERBOARD_MINIGAME_10 = ZQ_LEADERBOARD_MINIGAME_10;
+const char* const LEADERBOARD_MINIGAME_11 = ZQ_LEADERBOARD_MINIGAME_11;
+const char* const LEADERBOARD_MINIGAME_12 = ZQ_LEADERBOARD_MINIGAME_12;
+
+const char* const ZQ_SETTING_ANALYTICS_API_KEY = ZQ_ANALYTICS_API_KEY;
+const char* const ZQ_SETTING_AD_APP_ID = ZQ_AD_APP_ID;
+const char* const ZQ_SETTING_AD_APP_SIGNATURE = ZQ_AD_APP_SIGNATURE;
