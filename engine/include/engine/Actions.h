@@ -53,6 +53,7 @@ class BezierTo : public BezierBy {
 public:
     static BezierTo* create(float duration, const BezierConfig& config);
     void startWithTarget(Node* target) override;
+    void update(float t) override;  // lands exactly on the end point
 protected:
     BezierConfig absolute_;
 };
@@ -144,6 +145,7 @@ public:
     static CallFunc* create(std::function<void()> fn);
     static CallFunc* create(std::function<void(Node*)> fn);
     static CallFunc* create(std::function<void(Node*, void*)> fn, void* data);
+    void startWithTarget(Node* target) override;  // each run calls once
     void update(float t) override;
 protected:
     std::function<void(Node*, void*)> fn_;
@@ -177,6 +179,7 @@ public:
     void stop() override;
 protected:
     std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<unsigned char> done_;          // per child: finished and stopped
 };
 
 class RepeatForever : public Action {

@@ -63,6 +63,7 @@ private:
         bool swallows;
         unsigned long order;               // registration order
         std::vector<int> claimedTouchIds;
+        bool removed = false;              // removed during a dispatch: asked no more
     };
     void flushPending();
     void deliver(Touch* touch, int phase);

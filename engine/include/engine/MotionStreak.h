@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -35,6 +36,8 @@ private:
     float fade_ = 0.5f, minSeg_ = 1, stroke_ = 10;
     Texture2D* texture_ = nullptr;  // retained; may be null
     std::vector<Point> points_;
+    std::vector<StripVertex> vertices_;  // reused every frame
+    Color3B streakColor_ = kWhite;
 };
 
 }  // namespace engine

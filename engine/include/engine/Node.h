@@ -62,6 +62,10 @@ public:
     float getVertexZ() const { return vertexZ_; }
     void setContentSize(Size s) { contentSize_ = s; }
     Size getContentSize() const { return contentSize_; }
+    // Scenes, layers and menus: the position is the bottom-left corner while
+    // scale and rotation still turn about the anchor.
+    void setIgnoreAnchorPointForPosition(bool on) { ignoreAnchor_ = on; }
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
     // Node space -> parent space.
     AffineTransform nodeToParentTransform() const;
@@ -154,6 +158,8 @@ public:
 
 protected:
     Node() = default;
+    template <class T, class... Args>
+    friend T* createObject(Args&&... initArgs);  // Node::create() builds a plain node
     friend class Scheduler;
     friend class ActionManager;
 
@@ -166,6 +172,8 @@ private:
     Size contentSize_;
     bool visible_ = true;
     bool running_ = false;
+    bool paused_ = true;        // schedules and actions held (off stage, or paused by the game)
+    bool ignoreAnchor_ = false;
     std::uint8_t opacity_ = 255;
     Color3B color_ = kWhite;
     int tag_ = kInvalidTag;
