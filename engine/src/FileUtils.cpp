@@ -1,0 +1,57 @@
+// Asset paths under the resource root; paths that would leave the root are refused.
+#include "engine/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+FileUtils& FileUtils::shared() {
+    static FileUtils files;
+    return files;
+}
+
+namespace {
+// Asset names come from game code and from data files; neither may reach outside the asset tree.
+bool isSafeRelative(const std::string& relative) {
+    if (relative.empty() || relative.front() == '/' || relative.front() == '\\') return false;
+    if (relative.find('\0') != std::string::npos) return false;
+    std::filesystem::path p(relative);
+    for (const auto& part : p) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::string FileUtils::fullPathForFilename(const std::string& relative) const {
+    if (!isSafeRelative(relative)) {
+        log("FileUtils: refusing asset path \"%s\" (empty, absolute or leaving the asset tree)", relative.c_str());
+        return {};
+    }
+    if (resourceRoot_.empty()) return relative;
+    return (std::filesystem::path(resourceRoot_) / relative).string();
+}
+
+bool FileUtils::fileExists(const std::string& relative) const {
+    std::string full = fullPathForFilename(relative);
+    if (full.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(full, ec);
+}
+
+std::optional<std::string> FileUtils::readFile(const std::string& relative) const {
+    std::string full = fullPathForFilename(relative);
+    if (full.empty()) return std::nullopt;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return out.str();
+}
+
+}  // namespace engine

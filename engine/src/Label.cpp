@@ -1,0 +1,153 @@
+// TrueType labels: measured in design points at the pictures' density, and
+// rasterised at the output's pixels per point when drawn so text stays sharp.
+#include "engine/Label.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Renderer.h"
+
+namespace engine {
+namespace {
+
+// The font file to use for a label, or "" for the backend's default font.
+// A missing font is said once per path, not on every measurement.
+std::string resolveFont(const std::string& fontPath) {
+    FontEngine* fonts = Platform::fontEngine();
+    if (fontPath.empty() || !fonts) return {};
+    static std::set<std::string> warned;
+    std::string full = FileUtils::shared().fullPathForFilename(fontPath);
+    if (!full.empty() && fonts->fontExists(full)) return full;
+    if (warned.insert(fontPath).second) {
+        log("LabelTTF: font \"%s\" not found, using the default font", fontPath.c_str());
+    }
+    return {};
+}
+
+std::size_t utf8Length(const std::string& s, std::size_t begin, std::size_t end) {
+    std::size_t n = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
+// Without a font engine (tests without SDL): a plausible size from the text's length.
+Size estimateSize(const std::string& text, float fontSize, float boxWidth) {
+    const float advance = fontSize * 0.55f;
+    const float lineHeight = std::ceil(fontSize * 1.2f);
+    float widest = 0;
+    float lines = 0;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        float width = static_cast<float>(utf8Length(text, start, end)) * advance;
+        if (boxWidth > 0) {
+            lines += std::max(1.0f, std::ceil(width / boxWidth));
+        } else {
+            lines += 1;
+            widest = std::max(widest, width);
+        }
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    return {boxWidth > 0 ? boxWidth : std::ceil(widest), lines * lineHeight};
+}
+
+}  // namespace
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontPath, float fontSize) {
+    return createObject<LabelTTF>(text, fontPath, fontSize, 0.0f, TextAlignment::Center);
+}
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontPath, float fontSize, float boxWidth,
+                           TextAlignment alignment) {
+    return createObject<LabelTTF>(text, fontPath, fontSize, boxWidth, alignment);
+}
+
+bool LabelTTF::init(const std::string& text, const std::string& fontPath, float fontSize, float boxWidth,
+                    TextAlignment alignment) {
+    if (!Node::init()) return false;
+    text_ = text;
+    fontPath_ = fontPath;
+    fontSize_ = fontSize > 0 ? fontSize : 12;
+    boxWidth_ = std::max(0.0f, boxWidth);
+    alignment_ = alignment;
+    measure();
+    return true;
+}
+
+LabelTTF::~LabelTTF() {
+    if (raster_) raster_->release();
+}
+
+void LabelTTF::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    if (raster_) {
+        raster_->release();
+        raster_ = nullptr;
+    }
+    rasterScale_ = 0;
+    measure();
+}
+
+// The size in points is the text rendered at the pictures' density, divided
+// back: the layout is then the same on every window.
+void LabelTTF::measure() {
+    FontEngine* fonts = Platform::fontEngine();
+    if (!fonts) {
+        setContentSize(text_.empty() ? Size{boxWidth_, 0} : estimateSize(text_, fontSize_, boxWidth_));
+        return;
+    }
+    TextStyle style;
+    style.fontFullPath = resolveFont(fontPath_);
+    style.pixelSize = fontSize_ * kPictureDensity;
+    style.boxWidthPx = boxWidth_ * kPictureDensity;
+    style.alignment = alignment_;
+    Size px = fonts->measure(text_, style);
+    Size points{px.width / kPictureDensity, px.height / kPictureDensity};
+    if (boxWidth_ > 0) points.width = boxWidth_;
+    setContentSize(points);
+}
+
+Texture2D* LabelTTF::textureForScale(float pixelsPerPoint) {
+    if (pixelsPerPoint <= 0) pixelsPerPoint = kPictureDensity;
+    if (raster_ && rasterScale_ == pixelsPerPoint) return raster_;
+    if (raster_) raster_->release();
+
+    auto image = std::make_shared<Image>();
+    if (FontEngine* fonts = Platform::fontEngine(); fonts && !text_.empty()) {
+        TextStyle style;
+        style.fontFullPath = resolveFont(fontPath_);
+        style.pixelSize = fontSize_ * pixelsPerPoint;
+        style.boxWidthPx = boxWidth_ * pixelsPerPoint;
+        style.alignment = alignment_;
+        if (!fonts->render(text_, style, *image)) *image = Image();
+    }
+    raster_ = Texture2D::createWithImage(std::move(image), pixelsPerPoint);
+    raster_->retain();
+    rasterScale_ = pixelsPerPoint;
+    return raster_;
+}
+
+void LabelTTF::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (text_.empty()) return;
+    Texture2D* raster = textureForScale(renderer.pixelsPerPoint());
+    if (raster->empty()) return;
+    QuadCommand quad;
+    quad.texture = raster;
+    quad.sourceRect = Rect({0, 0}, raster->getContentSize());
+    quad.size = getContentSize();
+    quad.nodeToWorld = nodeToWorld;
+    quad.color = getColor();
+    quad.opacity = getOpacity();
+    renderer.drawQuad(quad);
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+// The backend services installed by the platform (picture decoding, fonts).
+#include "engine/Platform.h"
+
+namespace engine {
+namespace {
+ImageLoader* gImageLoader = nullptr;
+FontEngine* gFontEngine = nullptr;
+}  // namespace
+
+ImageLoader* Platform::imageLoader() { return gImageLoader; }
+FontEngine* Platform::fontEngine() { return gFontEngine; }
+void Platform::setImageLoader(ImageLoader* loader) { gImageLoader = loader; }
+void Platform::setFontEngine(FontEngine* fonts) { gFontEngine = fonts; }
+
+}  // namespace engine
