@@ -2,6 +2,7 @@
 // one interstitial request half a second after each new main menu is built.
 #include "screens/Menu.h"
 
+#include "app/GameApp.h"
 #include "core/GameManager.h"
 #include "engine/Analytics.h"
 #include "engine/Application.h"
@@ -11,10 +12,6 @@
 #include "screens/MenuPlay.h"
 #include "screens/ScreenText.h"
 
-#if __has_include("app/GameApp.h")
-#include "app/GameApp.h"
-#define ZQ_HAS_GAME_APP 1
-#endif
 
 namespace {
 
@@ -31,15 +28,13 @@ std::string withLanguage(const std::string& pattern) {
 }
 
 // The advertisement goes through the application object, which owns the ad network.
+// Without one (a test building the menu alone) there is nobody to show it.
 void requestInterstitial() {
-    engine::log("Menu: interstitial requested");
-#ifdef ZQ_HAS_GAME_APP
     if (auto* app = dynamic_cast<GameApp*>(engine::Application::shared())) {
         app->showInterstitial();
-        return;
+    } else {
+        engine::log("Menu: no game application object, no interstitial shown");
     }
-#endif
-    engine::log("Menu: no game application object, no interstitial shown");
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "ScreenTestSupport.h"
+#include "app/ChartboostManager.h"
+#include "app/GameApp.h"
+#include "app/HostCallbacks.h"
 #include "core/GameManager.h"
-#include "engine/Log.h"
 #include "engine/Store.h"
 #include "screens/Menu.h"
 #include "screens/MenuPlay.h"
@@ -34,9 +36,12 @@ protected:
         stage->host().registerStatic("com/trelvangames/Zipquarry", "gameServicesIsSignedIn", "()Z",
                                      [signedIn](const auto&) { return engine::HostValue{signedIn}; });
     }
-    // What the host's sign-in and sign-out callbacks do with the main menu.
     static void hostReportsSignIn(bool signedIn) {
-        if (Menu::Instance()) Menu::Instance()->setLoginVisible(!signedIn);
+        if (signedIn) {
+            HostCallbacks::notifyLoginHasSucceeded();
+        } else {
+            HostCallbacks::notifyLogoutHasSucceeded();
+        }
     }
     void expectSignInShown(bool shown) {
         ASSERT_NE(signIn(), nullptr);
@@ -128,21 +133,41 @@ TEST_F(ScreenMainMenu, CoinCounterFollowsCoinsWithinASecond) {
 }
 
 TEST_F(ScreenMainMenu, OneInterstitialIsRequestedHalfASecondAfterTheMenuOpens) {
-    int requests = 0;
-    const int listener = engine::Log::addListener([&](const std::string& line) {
-        if (line.find("interstitial requested") != std::string::npos) ++requests;
-    });
-    showMenu();
+    // A host with the ad network, and the application launched on it (which runs the main menu).
+    auto adObject = std::make_shared<int>(7);
+    stage->host().registerStatic(ChartboostManager::kClass, "getInstance", "()Lcom/chartboost/ChartboostManager;",
+                                 [adObject](const auto&) { return engine::HostValue{engine::HostObject{adObject}}; });
+    int shown = 0;
+    for (const char* method : {"init", "startSession"})
+        stage->host().registerMethod(ChartboostManager::kClass, method,
+                                     std::string(method) == "init" ? "(Ljava/lang/String;Ljava/lang/String;)V" : "()V",
+                                     [](const auto&, const auto&) { return engine::HostValue{}; });
+    stage->host().registerMethod(ChartboostManager::kClass, "showInterstitial", "()V",
+                                 [&shown](const auto&, const auto&) { ++shown; return engine::HostValue{}; });
+    ChartboostManager::getInstance()->resetForTests();
+    GameApp app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    stage->advanceFrames(1);
+    ASSERT_NE(screenAs<Menu>(), nullptr);
+
     stage->advanceSeconds(0.4);
-    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(shown, 0);
     stage->advanceSeconds(0.2);
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(shown, 1);
     stage->advanceSeconds(3);
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(shown, 1);
     show(Menu::scene());
     stage->advanceSeconds(0.6);
-    EXPECT_EQ(requests, 2) << "every new main menu asks again";
-    engine::Log::removeListener(listener);
+    EXPECT_EQ(shown, 2) << "every new main menu asks again";
+
+    // Covered before its half second is up, a menu asks for nothing.
+    show(Menu::scene());
+    engine::Director::shared().pushScene(engine::Scene::create());
+    stage->advanceSeconds(1);
+    engine::Director::shared().popScene();
+    stage->advanceSeconds(1);
+    EXPECT_EQ(shown, 2);
+    engine::Director::shared().resetForTests();
 }
 
 TEST_F(ScreenMainMenu, SignInPicturesTakeTheLanguageLabel) {
