@@ -16,7 +16,6 @@ namespace {
 constexpr float kTimeSlack = 1e-4f;
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
-
 Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 
 // Cubic Bézier from 0 through c1, c2 to e; exactly e at t = 1.
@@ -394,11 +393,12 @@ void RepeatForever::step(float dt) {
     Node* target = target_;
     inner_->step(dt);
     if (!target_ || !inner_->isDone()) return;
-    // Start the next round and give it the time left over from this frame.
+    // Start the next round at once and give it the time left over from this
+    // frame, so that round k begins exactly at k × duration.
     const float over = std::max(0.0f, inner_->getElapsed() - inner_->getDuration());
     inner_->stop();
     inner_->startWithTarget(target);
-    if (over > 0 && inner_->getDuration() > 0) inner_->step(over);
+    if (inner_->getDuration() > 0) inner_->step(over);
 }
 void RepeatForever::stop() {
     inner_->stop();
