@@ -1,0 +1,110 @@
+// Language, dictionaries, music and effects against the recording audio engine.
+#include "CoreFixture.h"
+#include "engine/Dictionary.h"
+
+namespace {
+const std::string kMenuMusic = "Sounds/SONG_hustle_bustle_techno_synthesizer_track.mp3";
+const std::string kGamesMusic = "Sounds/SONG_circumspection_an_aggressive_synth_riff_with_a_jazzy_city_feel.ogg";
+}  // namespace
+
+class CoreSettings : public CoreTest {
+protected:
+    int count(const std::string& action, const std::string& path = "") const {
+        int n = 0;
+        for (const auto& c : audio.calls()) n += c.action == action && (path.empty() || c.path == path);
+        return n;
+    }
+};
+
+TEST_F(CoreSettings, FirstLaunchIsEnglishWithMusicAndEffects) {
+    EXPECT_EQ(gm->getLanguage(), 1);
+    EXPECT_STREQ(gm->getLanguageLabel(), "En");
+    EXPECT_TRUE(gm->getMusicEnabled());
+    EXPECT_TRUE(gm->getSoundEffectsEnabled());
+
+    gm->initializeSoundSystem();
+    gm->playMenuMusic();
+    EXPECT_EQ(audio.preloaded(), (std::vector<std::string>{kMenuMusic, kGamesMusic}));
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.1f);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f);
+    EXPECT_EQ(audio.musicPath(), kMenuMusic);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    ASSERT_FALSE(audio.calls().empty());
+    EXPECT_TRUE(audio.calls().back().loop);
+}
+
+TEST_F(CoreSettings, DictionaryAndLabelByStoredLanguage) {
+    struct Case {
+        int language;
+        const char* label;
+        const char* youWin;
+    };
+    const Case cases[] = {{1, "En", "You win!"}, {2, "Es", "¡Ganaste!"}, {0, "En", "You win!"},
+                          {3, "En", "You win!"}, {-7, "En", "You win!"}};
+    for (const Case& c : cases) {
+        gm->setOptionsLanguage(c.language);
+        EXPECT_EQ(gm->getLanguage(), c.language);
+        EXPECT_STREQ(gm->getLanguageLabel(), c.label);
+        engine::Dictionary* dict = gm->getCurrentDictionary();
+        ASSERT_NE(dict, nullptr) << c.language;
+        EXPECT_EQ(dict->stringForKey("youWin"), c.youWin) << c.language;
+    }
+    EXPECT_EQ(engine::KeyValueStore::shared().getIntegerForKey("savedLanguage", 0), -7);
+}
+
+TEST_F(CoreSettings, EffectsOffPlayNothing) {
+    EXPECT_NE(gm->playSoundEffect("Sounds/sfx-menu-select.mp3", false), 0u);
+    gm->setSoundEffectsEnabled(false);
+    EXPECT_FALSE(engine::KeyValueStore::shared().getBoolForKey("savedSoundEffectsAreEnabled", true));
+    audio.clearCalls();
+    EXPECT_EQ(gm->playSoundEffect("Sounds/sfx-menu-select.mp3", false), 0u);
+    EXPECT_EQ(gm->playSoundEffect("Sounds/sfx-menu-select.mp3", true), 0u);
+    EXPECT_EQ(count("playEffect"), 0);
+}
+
+TEST_F(CoreSettings, SwitchingEffectsPausesAndResumesALoopingEffect) {
+    const unsigned id = gm->playSoundEffect("Sounds/sfx-menu-select.mp3", true);
+    ASSERT_NE(id, 0u);
+    gm->setSoundEffectsEnabled(false);
+    ASSERT_EQ(audio.activeEffects().size(), 1u);
+    EXPECT_TRUE(audio.activeEffects()[0].paused);
+    gm->resumeSoundEffects();
+    EXPECT_TRUE(audio.activeEffects()[0].paused) << "resume does nothing while effects are off";
+    gm->setSoundEffectsEnabled(true);
+    EXPECT_FALSE(audio.activeEffects()[0].paused);
+    gm->pauseSoundEffects();
+    EXPECT_TRUE(audio.activeEffects()[0].paused) << "pausing ignores the switch";
+}
+
+TEST_F(CoreSettings, MusicOffAtLaunchThenOnStartsTheMenuMusic) {
+    gm->setMusicEnabled(false);
+    gm->initializeSoundSystem();
+    gm->playMenuMusic();
+    EXPECT_EQ(count("playMusic"), 0);
+    gm->setMusicEnabled(true);
+    EXPECT_EQ(count("playMusic", kMenuMusic), 1);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+}
+
+TEST_F(CoreSettings, MusicOffAndOnDuringARunContinuesTheGameMusic) {
+    gm->playGamesMusic();
+    gm->setMusicEnabled(false);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    gm->resumeMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying()) << "resume does nothing while music is off";
+    gm->setMusicEnabled(true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(audio.musicPath(), kGamesMusic);
+    EXPECT_EQ(count("playMusic"), 1) << "the game music continues, it is not restarted";
+}
+
+TEST_F(CoreSettings, PlayingATrackStopsTheOtherOne) {
+    gm->playMenuMusic();
+    gm->playGamesMusic();
+    EXPECT_EQ(count("stopMusic"), 1);
+    EXPECT_EQ(audio.musicPath(), kGamesMusic);
+    gm->pauseMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    gm->resumeMusic();
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+}
