@@ -121,6 +121,12 @@ TEST_F(ScreenMainMenu, InstancePointerIsClearedWhenTheLayerGoes) {
     stage->advanceFrames(2);
     EXPECT_EQ(Menu::Instance(), nullptr);
     hostReportsSignIn(true);  // must not reach a freed layer
+
+    // A main menu replacing another keeps the pointer: the leaving one clears only its own.
+    showMenu();
+    Menu* second = showMenu();
+    stage->advanceFrames(1);
+    EXPECT_EQ(Menu::Instance(), second);
 }
 
 TEST_F(ScreenMainMenu, CoinCounterFollowsCoinsWithinASecond) {
