@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/Director.h"
+#include "engine/Ref.h"
 
 namespace engine {
 
@@ -16,6 +17,24 @@ Vec2 Touch::getPreviousLocation() const { return Director::shared().convertToGL(
 
 namespace {
 enum Phase { kBegan, kMoved, kEnded, kCancelled };
+
+// A handler may remove its own node from the stage (a pause menu closing
+// itself): it is kept alive until its call returns.
+class KeepAlive {
+public:
+    template <class D>
+    explicit KeepAlive(D* d) : ref_(dynamic_cast<Ref*>(d)) {
+        if (ref_) ref_->retain();
+    }
+    ~KeepAlive() {
+        if (ref_) ref_->release();
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    Ref* ref_;
+};
 
 // Lower priority first; among equals the one registered last comes first.
 bool asksBefore(int pa, unsigned long oa, int pb, unsigned long ob) { return pa != pb ? pa < pb : oa > ob; }
@@ -103,6 +122,7 @@ void TouchDispatcher::deliver(Touch* touch, int phase) {
         if (handlers_[i].removed) continue;
         TouchDelegate* d = handlers_[i].delegate;
         const bool swallows = handlers_[i].swallows;
+        KeepAlive keep(d);
         if (phase == kBegan) {
             if (!d->touchBegan(touch)) continue;
             Handler& h = handlers_[i];  // handlers_ does not change during a dispatch
@@ -162,7 +182,10 @@ void dispatchTo(std::vector<D*>& list, std::vector<D*>& pending, bool& dispatchi
     dispatching = true;
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (D* d = list[i]) call(d);
+        if (D* d = list[i]) {
+            KeepAlive keep(d);
+            call(d);
+        }
     if (outer) {
         dispatching = false;
         list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());

@@ -135,3 +135,23 @@ TEST_F(EngineMenu, ItemWithoutDisabledPictureShowsTheNormalOneWhenDisabled) {
     EXPECT_TRUE(plain->normalImage()->isVisible());
     EXPECT_FALSE(plain->pressedImage()->isVisible());
 }
+
+TEST_F(EngineMenu, ItemCallbackMayRemoveTheLayerHoldingItsMenu) {
+    // A pause menu whose resume button removes the pause layer (and so the menu) at once.
+    Scene* scene = director().getRunningScene();
+    Layer* pause = Layer::create();
+    MenuItemImage* resume = MenuItemImage::create("menu/40x40.png", "menu/42x42.png", [scene](Ref*) {
+        scene->removeChildByTag(2, true);
+    });
+    resume->setPosition(250, 400);
+    pause->addChild(Menu::create(resume));
+    scene->addChild(pause, 8, 2);
+    frames(1);  // nothing else holds the pause layer now
+    press({250, 400});
+    release();
+    EXPECT_EQ(scene->getChildByTag(2), nullptr);
+    frames(1);
+    press({100, 200});  // the other menu still works
+    release();
+    EXPECT_EQ(activations.size(), 1u);
+}
