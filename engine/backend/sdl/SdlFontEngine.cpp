@@ -1,0 +1,172 @@
+// SDL_ttf text: lines split at newlines and wrapped at word boundaries to the
+// box width, each line aligned in the box, composed as white text whose alpha
+// is the glyph coverage (the label's colour tints it).
+#include "sdl/SdlFontEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr const char* kAssetDefault = "Fonts/DroidSans.ttf";
+constexpr const char* kSystemDefaults[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+};
+
+bool isFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+int textWidth(TTF_Font* font, const std::string& s) {
+    int w = 0, h = 0;
+    if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+}  // namespace
+
+SdlFontEngine::SdlFontEngine(std::string defaultFont) : defaultFont_(std::move(defaultFont)) {
+    ready_ = TTF_Init() == 0;
+    if (!ready_) log("SdlFontEngine: cannot start SDL_ttf: %s", TTF_GetError());
+}
+
+SdlFontEngine::~SdlFontEngine() {
+    fonts_.clear();
+    if (ready_) TTF_Quit();
+}
+
+std::string SdlFontEngine::defaultFontPath() const {
+    if (isFile(defaultFont_)) return defaultFont_;
+    const FileUtils& files = FileUtils::shared();
+    if (files.fileExists(kAssetDefault)) return files.fullPathForFilename(kAssetDefault);
+    for (const char* p : kSystemDefaults) {
+        if (isFile(p)) return p;
+    }
+    return {};
+}
+
+bool SdlFontEngine::fontExists(const std::string& fullPath) { return isFile(fullPath); }
+
+TTF_Font* SdlFontEngine::font(const TextStyle& style) {
+    if (!ready_) return nullptr;
+    std::string path = isFile(style.fontFullPath) ? style.fontFullPath : defaultFontPath();
+    if (path.empty()) return nullptr;
+    int size = std::max(1, static_cast<int>(std::lround(style.pixelSize)));
+    auto key = std::make_pair(path, size);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+    FontPtr opened(TTF_OpenFont(path.c_str(), size));
+    if (!opened) {
+        log("SdlFontEngine: cannot open font %s: %s", path.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    TTF_Font* raw = opened.get();
+    fonts_.emplace(key, std::move(opened));
+    return raw;
+}
+
+std::vector<std::string> SdlFontEngine::layoutLines(TTF_Font* f, const std::string& text, float boxWidthPx) {
+    std::vector<std::string> lines;
+    const int box = static_cast<int>(std::floor(boxWidthPx));
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (box <= 0 || textWidth(f, paragraph) <= box) {
+            lines.push_back(paragraph);
+        } else {
+            // Greedy word wrap; a word wider than the box is cut where it stops fitting.
+            std::string line;
+            std::size_t i = 0;
+            while (i <= paragraph.size()) {
+                std::size_t sp = paragraph.find(' ', i);
+                if (sp == std::string::npos) sp = paragraph.size();
+                std::string word = paragraph.substr(i, sp - i);
+                std::string candidate = line.empty() ? word : line + " " + word;
+                if (textWidth(f, candidate) <= box) {
+                    line = candidate;
+                } else {
+                    if (!line.empty()) lines.push_back(line);
+                    line = word;
+                    while (textWidth(f, line) > box) {
+                        int extent = 0, count = 0;
+                        TTF_MeasureUTF8(f, line.c_str(), box, &extent, &count);
+                        // `count` is in characters: step over that many UTF-8 sequences.
+                        std::size_t cut = 0;
+                        for (int c = 0; c < std::max(1, count) && cut < line.size(); ++c) {
+                            ++cut;
+                            while (cut < line.size() && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) ++cut;
+                        }
+                        lines.push_back(line.substr(0, cut));
+                        line.erase(0, cut);
+                    }
+                }
+                i = sp + 1;
+            }
+            lines.push_back(line);
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+Size SdlFontEngine::measure(const std::string& text, const TextStyle& style) {
+    TTF_Font* f = font(style);
+    if (!f || text.empty()) return {style.boxWidthPx > 0 ? style.boxWidthPx : 0, 0};
+    std::vector<std::string> lines = layoutLines(f, text, style.boxWidthPx);
+    int widest = 0;
+    for (const std::string& l : lines) widest = std::max(widest, textWidth(f, l));
+    const int n = static_cast<int>(lines.size());
+    const float height = static_cast<float>(TTF_FontLineSkip(f) * (n - 1) + TTF_FontHeight(f));
+    return {style.boxWidthPx > 0 ? std::ceil(style.boxWidthPx) : static_cast<float>(widest), height};
+}
+
+bool SdlFontEngine::render(const std::string& text, const TextStyle& style, Image& out) {
+    TTF_Font* f = font(style);
+    if (!f || text.empty()) return false;
+    std::vector<std::string> lines = layoutLines(f, text, style.boxWidthPx);
+    Size size = measure(text, style);
+    const int w = std::max(1, static_cast<int>(size.width));
+    const int h = std::max(1, static_cast<int>(size.height));
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    for (std::size_t i = 0; i < out.rgba.size(); i += 4) out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 255;
+
+    const int skip = TTF_FontLineSkip(f);
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        if (lines[li].empty()) continue;
+        SurfacePtr glyphs(TTF_RenderUTF8_Blended(f, lines[li].c_str(), SDL_Color{255, 255, 255, 255}));
+        if (!glyphs) continue;
+        SurfacePtr argb(SDL_ConvertSurfaceFormat(glyphs.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        if (!argb) continue;
+        int x0 = 0;
+        if (style.alignment == TextAlignment::Center) x0 = (w - argb->w) / 2;
+        if (style.alignment == TextAlignment::Right) x0 = w - argb->w;
+        const int y0 = static_cast<int>(li) * skip;
+        SDL_LockSurface(argb.get());
+        const auto* src = static_cast<const std::uint8_t*>(argb->pixels);
+        for (int y = 0; y < argb->h; ++y) {
+            const int dy = y0 + y;
+            if (dy < 0 || dy >= h) continue;
+            for (int x = 0; x < argb->w; ++x) {
+                const int dx = x0 + x;
+                if (dx < 0 || dx >= w) continue;
+                std::uint8_t a = src[static_cast<std::ptrdiff_t>(y) * argb->pitch + x * 4 + 3];
+                std::uint8_t& dst = out.rgba[(static_cast<std::size_t>(dy) * w + dx) * 4 + 3];
+                dst = std::max(dst, a);  // overlapping lines keep the stronger coverage
+            }
+        }
+        SDL_UnlockSurface(argb.get());
+    }
+    return true;
+}
+
+}  // namespace engine::sdl

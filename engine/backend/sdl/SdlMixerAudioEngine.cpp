@@ -1,0 +1,170 @@
+// SDL2_mixer playback. Effect ids are handed out from 1 and remembered per
+// channel: a channel reused by a newer sound carries the newer id, so a
+// stale id never stops somebody else's sound.
+#include "sdl/SdlMixerAudioEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine::sdl {
+namespace {
+int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+constexpr int kInitialChannels = 16;
+}  // namespace
+
+SdlMixerAudioEngine::SdlMixerAudioEngine() {
+    audioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (audioSubsystem_) {
+        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+            channelIds_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
+            return;
+        }
+    }
+    log("Audio: no audio device (%s); sounds are recorded, not played", SDL_GetError());
+    fallback_ = std::make_unique<RecordingAudioEngine>();
+    if (audioSubsystem_) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioSubsystem_ = false;
+    }
+}
+
+SdlMixerAudioEngine::~SdlMixerAudioEngine() {
+    if (fallback_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    chunks_.clear();
+    musics_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Music* SdlMixerAudioEngine::music(const std::string& path) {
+    if (auto it = musics_.find(path); it != musics_.end()) return it->second.get();
+    std::string full = FileUtils::shared().fullPathForFilename(path);
+    MusicPtr loaded(full.empty() ? nullptr : Mix_LoadMUS(full.c_str()));
+    if (!loaded && !full.empty()) log("Audio: cannot load music \"%s\": %s", path.c_str(), Mix_GetError());
+    Mix_Music* raw = loaded.get();
+    musics_.emplace(path, std::move(loaded));  // a failure is remembered too, and said once
+    return raw;
+}
+
+Mix_Chunk* SdlMixerAudioEngine::chunk(const std::string& path) {
+    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
+    std::string full = FileUtils::shared().fullPathForFilename(path);
+    ChunkPtr loaded(full.empty() ? nullptr : Mix_LoadWAV(full.c_str()));
+    if (!loaded && !full.empty()) log("Audio: cannot load effect \"%s\": %s", path.c_str(), Mix_GetError());
+    Mix_Chunk* raw = loaded.get();
+    chunks_.emplace(path, std::move(loaded));
+    return raw;
+}
+
+void SdlMixerAudioEngine::preloadBackgroundMusic(const std::string& path) {
+    if (fallback_) return fallback_->preloadBackgroundMusic(path);
+    music(path);
+}
+
+void SdlMixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+    if (fallback_) return fallback_->playBackgroundMusic(path, loop);
+    if (Mix_Music* m = music(path)) {
+        Mix_VolumeMusic(mixVolume(musicVolume_));
+        if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("Audio: cannot play \"%s\": %s", path.c_str(), Mix_GetError());
+    }
+}
+
+void SdlMixerAudioEngine::stopBackgroundMusic() {
+    if (fallback_) return fallback_->stopBackgroundMusic();
+    Mix_HaltMusic();
+}
+
+void SdlMixerAudioEngine::pauseBackgroundMusic() {
+    if (fallback_) return fallback_->pauseBackgroundMusic();
+    Mix_PauseMusic();
+}
+
+void SdlMixerAudioEngine::resumeBackgroundMusic() {
+    if (fallback_) return fallback_->resumeBackgroundMusic();
+    Mix_ResumeMusic();
+}
+
+bool SdlMixerAudioEngine::isBackgroundMusicPlaying() const {
+    if (fallback_) return fallback_->isBackgroundMusicPlaying();
+    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+void SdlMixerAudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (fallback_) return fallback_->setBackgroundMusicVolume(musicVolume_);
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+}
+
+float SdlMixerAudioEngine::getBackgroundMusicVolume() const { return musicVolume_; }
+
+void SdlMixerAudioEngine::preloadEffect(const std::string& path) {
+    if (fallback_) return fallback_->preloadEffect(path);
+    chunk(path);
+}
+
+unsigned SdlMixerAudioEngine::playEffect(const std::string& path, bool loop) {
+    if (fallback_) return fallback_->playEffect(path, loop);
+    Mix_Chunk* c = chunk(path);
+    if (!c) return 0;
+    int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (channel < 0) {
+        // Every channel busy: add more rather than drop the sound.
+        int count = Mix_AllocateChannels(-1);
+        channelIds_.resize(static_cast<std::size_t>(Mix_AllocateChannels(count * 2)), 0);
+        channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        if (channel < 0) return 0;
+    }
+    Mix_Volume(channel, mixVolume(effectsVolume_));
+    if (static_cast<std::size_t>(channel) >= channelIds_.size()) channelIds_.resize(static_cast<std::size_t>(channel) + 1, 0);
+    unsigned id = nextId_++;
+    if (nextId_ == 0) nextId_ = 1;
+    channelIds_[static_cast<std::size_t>(channel)] = id;
+    return id;
+}
+
+int SdlMixerAudioEngine::channelOf(unsigned id) const {
+    if (id == 0) return -1;
+    for (std::size_t ch = 0; ch < channelIds_.size(); ++ch) {
+        if (channelIds_[ch] == id) return Mix_Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
+    }
+    return -1;
+}
+
+void SdlMixerAudioEngine::stopEffect(unsigned id) {
+    if (fallback_) return fallback_->stopEffect(id);
+    int channel = channelOf(id);
+    if (channel >= 0) Mix_HaltChannel(channel);
+}
+
+void SdlMixerAudioEngine::stopAllEffects() {
+    if (fallback_) return fallback_->stopAllEffects();
+    Mix_HaltChannel(-1);
+}
+
+void SdlMixerAudioEngine::pauseAllEffects() {
+    if (fallback_) return fallback_->pauseAllEffects();
+    Mix_Pause(-1);
+}
+
+void SdlMixerAudioEngine::resumeAllEffects() {
+    if (fallback_) return fallback_->resumeAllEffects();
+    Mix_Resume(-1);
+}
+
+void SdlMixerAudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (fallback_) return fallback_->setEffectsVolume(effectsVolume_);
+    Mix_Volume(-1, mixVolume(effectsVolume_));
+}
+
+float SdlMixerAudioEngine::getEffectsVolume() const { return effectsVolume_; }
+
+}  // namespace engine::sdl

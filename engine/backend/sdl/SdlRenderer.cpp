@@ -1,0 +1,322 @@
+// Quads and strips into an SDL_Renderer, design space mapped through the letterbox.
+#include "sdl/SdlRenderer.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+
+namespace engine::sdl {
+
+// The renderer's copy of a texture's pixels, kept in Texture2D::backendData.
+// SDL destroys a renderer's textures with it, so the renderer lets go of
+// every copy it made before it goes (and a copy outliving it frees nothing).
+struct TextureRegistry;
+struct SdlTextureData : Texture2D::BackendData {
+    std::weak_ptr<TextureRegistry> registry;
+    std::uint64_t generation = 0;
+    TexturePtr texture;
+    SDL_Color mod{255, 255, 255, 255};
+    ~SdlTextureData() override;
+};
+
+struct TextureRegistry {
+    std::unordered_set<SdlTextureData*> items;
+};
+
+SdlTextureData::~SdlTextureData() {
+    if (auto r = registry.lock()) {
+        r->items.erase(this);
+    } else {
+        (void)texture.release();  // its renderer is gone, and the texture with it
+    }
+}
+
+namespace {
+
+constexpr float kEpsilon = 1e-3f;
+
+SDL_FPoint sub(SDL_FPoint a, SDL_FPoint b) { return {a.x - b.x, a.y - b.y}; }
+float len(SDL_FPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+// Sets a texture's colour and alpha modulation only when they change: on the
+// software renderer a change of modulation can rebuild the blitter.
+void setMod(SdlTextureData& data, SDL_Color c) {
+    if (c.r != data.mod.r || c.g != data.mod.g || c.b != data.mod.b) {
+        SDL_SetTextureColorMod(data.texture.get(), c.r, c.g, c.b);
+    }
+    if (c.a != data.mod.a) SDL_SetTextureAlphaMod(data.texture.get(), c.a);
+    data.mod = c;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* windowRenderer)
+    : renderer_(windowRenderer), registry_(std::make_shared<TextureRegistry>()) {
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::SdlRenderer(SurfacePtr surface, RendererPtr owned)
+    : SdlRenderer(owned.get()) {
+    surface_ = std::move(surface);
+    owned_ = std::move(owned);
+    software_ = true;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heightPx) {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) {
+        log("SdlRenderer: cannot make a %dx%d offscreen surface: %s", widthPx, heightPx, SDL_GetError());
+        return nullptr;
+    }
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
+    if (!renderer) {
+        log("SdlRenderer: cannot make a software renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(surface), std::move(renderer)));
+}
+
+SdlRenderer::~SdlRenderer() {
+    // Free our copies while the SDL renderer still exists; the texture objects forget them.
+    for (SdlTextureData* item : registry_->items) {
+        item->texture.reset();
+        item->registry.reset();
+    }
+    registry_->items.clear();
+}
+
+void SdlRenderer::updateMapping() {
+    const View& view = view_ ? *view_ : View::shared();
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0) {
+        outW = static_cast<int>(view.getFrameSize().width);
+        outH = static_cast<int>(view.getFrameSize().height);
+    }
+    // A window whose drawable has more pixels than the view's frame (high density displays).
+    const Size frame = view.getFrameSize();
+    const float k = frame.width > 0 ? static_cast<float>(outW) / frame.width : 1.0f;
+    const Rect vp = view.viewportInPixels();
+    scale_ = view.scale() * k;
+    offsetX_ = vp.origin.x * k;
+    offsetY_ = vp.origin.y * k;
+    designH_ = view.getDesignResolutionSize().height;
+    viewport_ = {static_cast<int>(std::lround(offsetX_)), static_cast<int>(std::lround(offsetY_)),
+                 static_cast<int>(std::lround(vp.size.width * k)), static_cast<int>(std::lround(vp.size.height * k))};
+}
+
+float SdlRenderer::pixelsPerPoint() const {
+    const View& view = view_ ? *view_ : View::shared();
+    int outW = 0, outH = 0;
+    const Size frame = view.getFrameSize();
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 && frame.width > 0 && outW > 0) {
+        return view.scale() * static_cast<float>(outW) / frame.width;
+    }
+    return view.scale();
+}
+
+SDL_FPoint SdlRenderer::toPixels(Vec2 design) const {
+    return {offsetX_ + design.x * scale_, offsetY_ + (designH_ - design.y) * scale_};
+}
+
+void SdlRenderer::beginFrame(Color4B clearColor) {
+    if (!renderer_) return;
+    updateMapping();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, 255);
+    SDL_RenderFillRect(renderer_, &viewport_);
+    SDL_RenderSetClipRect(renderer_, &viewport_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
+    if (!texture || texture->empty() || !renderer_) return nullptr;
+    TextureRegistry* reg = registry_.get();
+    auto* data = dynamic_cast<SdlTextureData*>(texture->backendData.get());
+    if (data && data->registry.lock().get() == reg && data->generation == texture->generation() && data->texture) {
+        return data->texture.get();
+    }
+    const Image& image = texture->image();
+    TexturePtr made(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
+                                      image.height));
+    if (!made) {
+        log("SdlRenderer: cannot make a %dx%d texture: %s", image.width, image.height, SDL_GetError());
+        return nullptr;
+    }
+    // SDL works in the output's ARGB order; convert once here rather than at every blit.
+    std::vector<std::uint8_t> argb(image.rgba.size());
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4);
+    SDL_UpdateTexture(made.get(), nullptr, argb.data(), image.width * 4);
+    SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
+    if (!software_) SDL_SetTextureScaleMode(made.get(), SDL_ScaleModeLinear);
+
+    auto fresh = std::make_unique<SdlTextureData>();
+    fresh->registry = registry_;
+    fresh->generation = texture->generation();
+    fresh->texture = std::move(made);
+    reg->items.insert(fresh.get());
+    SDL_Texture* raw = fresh->texture.get();
+    texture->backendData = std::move(fresh);
+    return raw;
+}
+
+void SdlRenderer::drawGeometry(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
+                               SDL_Color color) {
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{corners[i], color, uv[i]};
+    static const int kIndices[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
+}
+
+void SdlRenderer::drawQuad(const QuadCommand& quad) {
+    if (!renderer_ || quad.opacity == 0 || quad.size.width == 0 || quad.size.height == 0) return;
+    SDL_Texture* tex = nullptr;
+    SdlTextureData* data = nullptr;
+    float density = 1, texW = 1, texH = 1;
+    if (quad.texture) {
+        tex = textureFor(quad.texture);
+        if (!tex) return;  // an empty picture shows nothing
+        data = static_cast<SdlTextureData*>(quad.texture->backendData.get());
+        density = quad.texture->density();
+        texW = static_cast<float>(quad.texture->pixelsWide());
+        texH = static_cast<float>(quad.texture->pixelsHigh());
+    }
+
+    // Corner (s, t) of the picture, t downwards; node space has y up, so the
+    // picture's top row sits at the top of the quad unless it is flipped.
+    const float w = quad.size.width, h = quad.size.height;
+    auto corner = [&](float s, float t) {
+        float nx = (quad.flipX ? 1 - s : s) * w;
+        float ny = (quad.flipY ? t : 1 - t) * h;
+        return toPixels(quad.nodeToWorld.apply({nx, ny}));
+    };
+    const SDL_FPoint p[4] = {corner(0, 0), corner(1, 0), corner(0, 1), corner(1, 1)};
+    const SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.opacity};
+    ++quads_;
+
+    const SDL_FPoint e1 = sub(p[1], p[0]);
+    const SDL_FPoint e2 = sub(p[2], p[0]);
+    const float W = len(e1), H = len(e2);
+    if (W < kEpsilon || H < kEpsilon) return;
+    const bool rectangular = std::fabs(e1.x * e2.x + e1.y * e2.y) / (W * H) < kEpsilon;
+
+    SDL_Rect src{0, 0, 1, 1};
+    if (tex) {
+        src = {static_cast<int>(std::lround(quad.sourceRect.origin.x * density)),
+               static_cast<int>(std::lround(quad.sourceRect.origin.y * density)),
+               static_cast<int>(std::lround(quad.sourceRect.size.width * density)),
+               static_cast<int>(std::lround(quad.sourceRect.size.height * density))};
+        if (src.w <= 0 || src.h <= 0) return;
+    }
+
+    if (software_ && rectangular) {
+        // Angle of the picture's x axis, clockwise on screen (y down).
+        float angle = std::atan2(e1.y, e1.x) * 180.0f / static_cast<float>(M_PI);
+        const SDL_FPoint normal{-e1.y / W, e1.x / W};
+        bool flipV = (e2.x * normal.x + e2.y * normal.y) < 0;
+        int flip = flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        // Turned half way round and mirrored vertically is a plain horizontal mirror.
+        if (flipV && std::fabs(std::fabs(angle) - 180.0f) < kEpsilon) {
+            angle = 0;
+            flip = SDL_FLIP_HORIZONTAL;
+        }
+        const SDL_FPoint c{(p[0].x + p[3].x) / 2, (p[0].y + p[3].y) / 2};
+        const SDL_FRect dst{c.x - W / 2, c.y - H / 2, W, H};
+        const bool straight = std::fabs(angle) < kEpsilon && flip == SDL_FLIP_NONE;
+        if (!tex) {
+            if (straight || std::fabs(std::fabs(angle) - 90.0f) < kEpsilon || std::fabs(std::fabs(angle) - 180.0f) < kEpsilon) {
+                const bool turned = std::fabs(std::fabs(angle) - 90.0f) < kEpsilon;
+                const SDL_FRect box = turned ? SDL_FRect{c.x - H / 2, c.y - W / 2, H, W} : dst;
+                SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+                SDL_RenderFillRectF(renderer_, &box);
+                return;
+            }
+        } else {
+            setMod(*data, color);
+            if (straight) {
+                SDL_RenderCopyF(renderer_, tex, &src, &dst);
+            } else {
+                SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+            }
+            return;
+        }
+    }
+
+    SDL_FPoint uv[4];
+    const float u0 = static_cast<float>(src.x) / texW, v0 = static_cast<float>(src.y) / texH;
+    const float u1 = static_cast<float>(src.x + src.w) / texW, v1 = static_cast<float>(src.y + src.h) / texH;
+    uv[0] = {u0, v0};
+    uv[1] = {u1, v0};
+    uv[2] = {u0, v1};
+    uv[3] = {u1, v1};
+    if (data) setMod(*data, SDL_Color{255, 255, 255, 255});  // geometry carries the tint in its vertices
+    drawGeometry(tex, p, uv, color);
+}
+
+void SdlRenderer::drawTriangleStrip(const Texture2D* texture, const std::vector<StripVertex>& vertices) {
+    if (!renderer_ || vertices.size() < 3) return;
+    SDL_Texture* tex = texture ? textureFor(texture) : nullptr;
+    if (texture && !tex) return;
+    if (tex) setMod(*static_cast<SdlTextureData*>(texture->backendData.get()), SDL_Color{255, 255, 255, 255});
+    std::vector<SDL_Vertex> v;
+    v.reserve(vertices.size());
+    for (const StripVertex& sv : vertices) {
+        v.push_back(SDL_Vertex{toPixels(sv.position), SDL_Color{sv.color.r, sv.color.g, sv.color.b, sv.color.a},
+                               SDL_FPoint{sv.texCoord.x, sv.texCoord.y}});
+    }
+    std::vector<int> indices;
+    indices.reserve((vertices.size() - 2) * 3);
+    for (int i = 0; i + 2 < static_cast<int>(vertices.size()); ++i) {
+        indices.insert(indices.end(), {i, i + 1, i + 2});
+    }
+    SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::endFrame() {
+    if (!renderer_) return;
+    if (keepFrames_) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (!lastFrame_ || lastFrame_->w != w || lastFrame_->h != h) {
+            lastFrame_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        }
+        if (lastFrame_) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, lastFrame_->pixels, lastFrame_->pitch);
+        }
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlRenderer::savePng(const std::string& path) {
+    if (!renderer_) return false;
+    if (lastFrame_) {
+        if (IMG_SavePNG(lastFrame_.get(), path.c_str()) == 0) return true;
+        log("SdlRenderer: cannot write %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!shot) return false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+        log("SdlRenderer: cannot read the frame: %s", SDL_GetError());
+        return false;
+    }
+    if (IMG_SavePNG(shot.get(), path.c_str()) != 0) {
+        log("SdlRenderer: cannot write %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine::sdl

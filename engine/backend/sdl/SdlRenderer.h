@@ -1,0 +1,79 @@
+// The SDL2 drawing backend: draws the scene graph's quads and strips into
+// the SDL_Renderer of a window or into an offscreen surface.
+//
+// Design points map to output pixels through the View's letterbox. On SDL's
+// software renderer quads that are only turned, scaled or mirrored go
+// through SDL_RenderCopyExF (several times faster there than geometry);
+// sheared quads, strips and every quad on a hardware renderer go through
+// SDL_RenderGeometry.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
+#include "sdl/SdlHandles.h"
+
+namespace engine {
+class View;
+}
+
+namespace engine::sdl {
+
+struct TextureRegistry;
+
+class SdlRenderer : public Renderer {
+public:
+    // Draws with the window's renderer (not owned).
+    explicit SdlRenderer(SDL_Renderer* windowRenderer);
+    // An offscreen ARGB surface of the given size with SDL's software renderer; no display needed.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int widthPx, int heightPx);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // The mapping from design points to pixels; default View::shared().
+    void setView(const View* view) { view_ = view; }
+    // Keep a copy of each finished frame before it is presented (for screenshots of a window).
+    void setKeepFrames(bool on) { keepFrames_ = on; }
+
+    float pixelsPerPoint() const override;
+    void beginFrame(Color4B clearColor) override;
+    void drawQuad(const QuadCommand& quad) override;
+    void drawTriangleStrip(const Texture2D* texture, const std::vector<StripVertex>& vertices) override;
+    void endFrame() override;
+    bool savePng(const std::string& path) override;
+    std::uint64_t quadsDrawn() const override { return quads_; }
+
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // The offscreen surface (null for a window).
+    SDL_Surface* surface() const { return surface_.get(); }
+    bool isSoftware() const { return software_; }
+    // The texture for an engine texture, uploaded when its pixels changed (null when empty).
+    SDL_Texture* textureFor(const Texture2D* texture);
+    // Output pixel of a design point, after the letterbox.
+    SDL_FPoint toPixels(Vec2 design) const;
+
+private:
+    SdlRenderer(SurfacePtr surface, RendererPtr owned);
+    void updateMapping();
+    void drawGeometry(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color);
+
+    SurfacePtr surface_;     // offscreen target, or null
+    RendererPtr owned_;      // the software renderer of the surface
+    SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
+    const View* view_ = nullptr;
+    bool keepFrames_ = false;
+    SurfacePtr lastFrame_;
+    // The copies of textures this renderer made; they die with it.
+    std::shared_ptr<TextureRegistry> registry_;
+    float scale_ = 1, offsetX_ = 0, offsetY_ = 0, designH_ = 480;
+    SDL_Rect viewport_{0, 0, 0, 0};
+    std::uint64_t quads_ = 0;
+};
+
+}  // namespace engine::sdl

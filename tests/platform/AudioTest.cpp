@@ -1,0 +1,128 @@
+// The audio engines: the recording engine's rules, and SDL_mixer on a silent device.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "PlatformTestSupport.h"
+#include "engine/Audio.h"
+#include "engine/FileUtils.h"
+#include "sdl/SdlMixerAudioEngine.h"
+
+using engine::RecordingAudioEngine;
+
+TEST(EngineAudio, RecordingEngineHandsOutIdsAndKeepsEffectState) {
+    RecordingAudioEngine audio;
+    const unsigned a = audio.playEffect("Sounds/a.mp3", true);
+    const unsigned b = audio.playEffect("Sounds/b.mp3", false);
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, 2u);
+    EXPECT_EQ(audio.activeEffects().size(), 2u);
+    audio.pauseAllEffects();
+    for (const auto& e : audio.activeEffects()) EXPECT_TRUE(e.paused);
+    audio.resumeAllEffects();
+    for (const auto& e : audio.activeEffects()) EXPECT_FALSE(e.paused);
+    audio.stopEffect(0);   // "none": harmless
+    audio.stopEffect(77);  // never handed out: harmless
+    EXPECT_EQ(audio.activeEffects().size(), 2u);
+    audio.stopEffect(a);
+    ASSERT_EQ(audio.activeEffects().size(), 1u);
+    EXPECT_EQ(audio.activeEffects()[0].path, "Sounds/b.mp3");
+    audio.stopAllEffects();
+    EXPECT_TRUE(audio.activeEffects().empty());
+    EXPECT_EQ(audio.playEffect("Sounds/a.mp3", false), 3u) << "ids are never reused";
+    EXPECT_EQ(audio.calls()[0].action, "playEffect");
+    EXPECT_TRUE(audio.calls()[0].loop);
+    EXPECT_EQ(audio.calls()[0].id, a);
+}
+
+TEST(EngineAudio, RecordingEngineMusicStates) {
+    RecordingAudioEngine audio;
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.pauseBackgroundMusic();  // nothing playing: stays stopped
+    audio.resumeBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.preloadBackgroundMusic("Sounds/song.ogg");
+    audio.playBackgroundMusic("Sounds/song.ogg", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.pauseBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio.musicPaused());
+    audio.resumeBackgroundMusic();
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.stopBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(audio.musicPath(), "Sounds/song.ogg");
+    EXPECT_EQ(audio.preloaded(), std::vector<std::string>{"Sounds/song.ogg"});
+    std::vector<std::string> actions;
+    for (const auto& c : audio.calls()) actions.push_back(c.action);
+    EXPECT_EQ(actions, (std::vector<std::string>{"pauseMusic", "resumeMusic", "preloadMusic", "playMusic",
+                                                 "pauseMusic", "resumeMusic", "stopMusic"}));
+}
+
+TEST(EngineAudio, SharedEngineDefaultsToRecording) {
+    engine::AudioEngine::setShared(nullptr);
+    EXPECT_NE(dynamic_cast<RecordingAudioEngine*>(&engine::AudioEngine::shared()), nullptr);
+    RecordingAudioEngine mine;
+    engine::AudioEngine::setShared(&mine);
+    EXPECT_EQ(&engine::AudioEngine::shared(), &mine);
+    engine::AudioEngine::setShared(nullptr);
+}
+
+// The dummy driver opens a device that plays into nothing: real mixer logic, no sound card.
+TEST(EngineAudio, MixerStaleIdNeverStopsANewerSound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::FileUtils& files = engine::FileUtils::shared();
+    const std::string oldRoot = files.resourceRoot();
+    files.setResourceRoot(ZQ_ASSETS_DIR);
+    {
+        engine::sdl::SdlMixerAudioEngine mixer;
+        ASSERT_TRUE(mixer.hasDevice());
+        const unsigned first = mixer.playEffect("Sounds/sfx-menu-select.mp3", true);
+        EXPECT_GE(first, 1u);
+        mixer.stopEffect(first);
+        const unsigned second = mixer.playEffect("Sounds/sfx-menu-select.mp3", true);
+        EXPECT_GT(second, first);
+        mixer.stopEffect(first);  // stale: the channel now plays `second`
+        mixer.stopEffect(0);
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        // SDL_mixer marks a pause with the tick count, which reads 0 in the first
+        // millisecond after start-up; wait that out so the pause is visible.
+        SDL_Delay(5);
+        mixer.pauseAllEffects();
+        EXPECT_EQ(Mix_Paused(-1), 1);
+        mixer.resumeAllEffects();
+        mixer.stopEffect(second);
+        EXPECT_EQ(Mix_Playing(-1), 0);
+        EXPECT_EQ(mixer.playEffect("Sounds/no-such-sound.mp3", false), 0u);
+
+        mixer.setBackgroundMusicVolume(0.5f);
+        mixer.playBackgroundMusic("Sounds/sfx-menu-back.mp3", true);
+        EXPECT_TRUE(mixer.isBackgroundMusicPlaying());
+        mixer.pauseBackgroundMusic();
+        EXPECT_FALSE(mixer.isBackgroundMusicPlaying());
+        mixer.resumeBackgroundMusic();
+        EXPECT_TRUE(mixer.isBackgroundMusicPlaying());
+        mixer.stopBackgroundMusic();
+        EXPECT_FALSE(mixer.isBackgroundMusicPlaying());
+        EXPECT_FLOAT_EQ(mixer.getBackgroundMusicVolume(), 0.5f);
+    }
+    files.setResourceRoot(oldRoot);
+}
+
+TEST(EngineAudio, MixerWithoutADeviceRecordsAndSaysSoOnce) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    zqtest::LogCapture log;
+    {
+        engine::sdl::SdlMixerAudioEngine mixer;
+        EXPECT_FALSE(mixer.hasDevice());
+        ASSERT_NE(mixer.fallback(), nullptr);
+        EXPECT_EQ(mixer.playEffect("Sounds/a.mp3", false), 1u);
+        mixer.playBackgroundMusic("Sounds/song.ogg", true);
+        EXPECT_TRUE(mixer.isBackgroundMusicPlaying());
+        EXPECT_EQ(mixer.fallback()->calls().size(), 2u);
+    }
+    EXPECT_EQ(log.count("no audio device"), 1u);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}

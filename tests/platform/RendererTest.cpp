@@ -1,0 +1,202 @@
+// The offscreen renderer: design-to-pixel mapping, tint and opacity, the
+// letterbox, and golden images of a small demo scene.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "PlatformTestSupport.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/MotionStreak.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/testing/HeadlessStage.h"
+
+using engine::Sprite;
+using engine::Vec2;
+
+namespace {
+
+engine::Image solid(int w, int h, engine::Color4B c) {
+    engine::Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+        img.rgba[i] = c.r;
+        img.rgba[i + 1] = c.g;
+        img.rgba[i + 2] = c.b;
+        img.rgba[i + 3] = c.a;
+    }
+    return img;
+}
+
+class EngineRenderer : public ::testing::Test {
+protected:
+    zqtest::TempDir dir;
+    std::unique_ptr<engine::testing::HeadlessStage> stage;
+
+    void SetUp() override {
+        ASSERT_TRUE(zqtest::writePng(zqtest::makePicture(96, 96), dir.file("card.png")));
+        ASSERT_TRUE(zqtest::writePng(solid(40, 40, {255, 255, 255, 255}), dir.file("white.png")));
+        std::filesystem::create_directories(dir.file("Fonts"));
+        std::filesystem::copy_file(std::string(ZQ_ASSETS_DIR) + "/Fonts/DroidSans.ttf", dir.file("Fonts/DroidSans.ttf"));
+    }
+    void startStage(int w, int h) {
+        engine::testing::StageOptions o;
+        o.widthPx = w;
+        o.heightPx = h;
+        o.resourceRoot = dir.path();
+        stage = std::make_unique<engine::testing::HeadlessStage>(o);
+    }
+    engine::Layer* runLayer() {
+        engine::Scene* scene = engine::Scene::create();
+        engine::Layer* layer = engine::Layer::create();
+        scene->addChild(layer);
+        engine::Director::shared().runWithScene(scene);
+        return layer;
+    }
+    engine::Image capture(const std::string& name) {
+        const std::string path = dir.file(name + ".png");
+        EXPECT_TRUE(stage->screenshot(path));
+        return zqtest::readPng(path);
+    }
+
+    // Sprites turned, scaled, tinted, faded and mirrored, one sheared by its
+    // parent, a label and a motion streak drawn over a few frames.
+    void buildDemoScene() {
+        engine::Director::shared().setClearColor({36, 52, 84, 255});
+        engine::Layer* layer = runLayer();
+        auto add = [&](Vec2 at) {
+            Sprite* s = Sprite::create("card.png");
+            s->setPosition(at);
+            layer->addChild(s);
+            return s;
+        };
+        add({70, 400});
+        Sprite* turned = add({170, 400});
+        turned->setRotation(30);
+        turned->setScale(1.2f);
+        Sprite* tinted = add({260, 400});
+        tinted->setColor({255, 110, 110});
+        tinted->setOpacity(150);
+        Sprite* mirrored = add({70, 300});
+        mirrored->setFlipX(true);
+        Sprite* upside = add({170, 300});
+        upside->setFlipY(true);
+        upside->setRotation(-20);
+        upside->setScaleX(0.6f);
+        engine::Node* squash = engine::Node::create();
+        squash->setPosition(260, 300);
+        squash->setScaleX(1.5f);
+        layer->addChild(squash);
+        Sprite* sheared = Sprite::create("card.png");
+        sheared->setRotation(45);
+        sheared->setScale(0.7f);
+        squash->addChild(sheared);
+        Sprite* behind = add({120, 200});
+        behind->setColor({120, 255, 120});
+        Sprite* front = add({150, 180});
+        front->setOpacity(200);
+        front->setRotation(90);
+
+        engine::LabelTTF* label = engine::LabelTTF::create(" Score 42 ", "Fonts/DroidSans.ttf", 24);
+        label->setPosition(160, 455);
+        label->setColor({255, 220, 60});
+        layer->addChild(label);
+
+        engine::MotionStreak* streak = engine::MotionStreak::create(0.5f, 2, 12, {255, 255, 255}, "");
+        layer->addChild(streak);
+        for (int i = 0; i <= 20; ++i) {
+            const float t = static_cast<float>(i) / 20;
+            streak->setPosition(30 + 260 * t, 80 + 50 * std::sin(t * 6.0f));
+            stage->advanceFrames(1);
+        }
+    }
+
+    void expectMatchesGolden(const std::string& name, const engine::Image& actual) {
+        const std::string golden = std::string(ZQ_PLATFORM_GOLDEN_DIR) + "/" + name + ".png";
+        if (std::getenv("ZQ_UPDATE_GOLDEN")) {
+            ASSERT_TRUE(zqtest::writePng(actual, golden));
+            GTEST_SKIP() << "golden written: " << golden;
+        }
+        engine::Image expected = zqtest::readPng(golden);
+        ASSERT_FALSE(expected.empty()) << "no golden " << golden << " (run with ZQ_UPDATE_GOLDEN=1)";
+        zqtest::ImageDiff d = zqtest::compareImages(actual, expected);
+        const std::string saved = std::filesystem::absolute(name + ".actual.png").string();
+        if (!d.sameSize || d.meanAbs > 1.0 || d.fractionOver > 0.005) zqtest::writePng(actual, saved);
+        ASSERT_TRUE(d.sameSize) << "size differs; actual in " << saved;
+        EXPECT_LE(d.meanAbs, 1.0) << "actual in " << saved;
+        EXPECT_LE(d.fractionOver, 0.005) << "actual in " << saved;
+    }
+};
+
+}  // namespace
+
+TEST_F(EngineRenderer, DesignPointsLandOnTheirPixelsWithTintAndOpacity) {
+    startStage(640, 960);
+    engine::Layer* layer = runLayer();
+    Sprite* red = Sprite::create("white.png");  // 20 × 20 points
+    red->setPosition(100, 100);
+    red->setColor({255, 0, 0});
+    red->setOpacity(128);
+    layer->addChild(red);
+    engine::Image frame = capture("tint");
+    ASSERT_EQ(frame.width, 640);
+    // Design (100, 100) is pixel (200, 760); the quad spans 40 pixels.
+    engine::Color4B centre = zqtest::pixelAt(frame, 200, 760);
+    EXPECT_NEAR(centre.r, 128, 3);
+    EXPECT_EQ(centre.g, 0);
+    EXPECT_EQ(centre.b, 0);
+    EXPECT_EQ(zqtest::pixelAt(frame, 181, 741).r, centre.r);
+    EXPECT_EQ(zqtest::pixelAt(frame, 218, 778).r, centre.r);
+    EXPECT_EQ(zqtest::pixelAt(frame, 178, 760).r, 0) << "left of the quad";
+    EXPECT_EQ(zqtest::pixelAt(frame, 200, 738).r, 0) << "above the quad";
+    EXPECT_EQ(stage->renderer().pixelsPerPoint(), 2);
+    EXPECT_EQ(stage->renderer().quadsDrawn(), 1u);
+}
+
+TEST_F(EngineRenderer, LetterboxBarsStayBlackAndTheSceneFits) {
+    startStage(480, 800);  // 1.5 pixels a point: 720 rows of scene, 40-row bars above and below
+    engine::Director::shared().setClearColor({0, 0, 255, 255});
+    engine::Layer* layer = runLayer();
+    Sprite* corner = Sprite::create("white.png");
+    corner->setAnchorPoint({0, 0});
+    corner->setPosition(0, 0);
+    layer->addChild(corner);
+    engine::Image frame = capture("letterbox");
+    EXPECT_EQ(stage->renderer().pixelsPerPoint(), 1.5f);
+    EXPECT_EQ(zqtest::pixelAt(frame, 240, 20).b, 0) << "top bar";
+    EXPECT_EQ(zqtest::pixelAt(frame, 240, 780).b, 0) << "bottom bar";
+    EXPECT_EQ(zqtest::pixelAt(frame, 240, 400).b, 255) << "the design area";
+    // The white square sits on the design area's bottom-left corner: 30 × 30 pixels.
+    EXPECT_EQ(zqtest::pixelAt(frame, 1, 758).r, 255);
+    EXPECT_EQ(zqtest::pixelAt(frame, 28, 731).r, 255);
+    EXPECT_EQ(zqtest::pixelAt(frame, 32, 758).r, 0);
+    EXPECT_EQ(zqtest::pixelAt(frame, 1, 762).r, 0) << "nothing spills into the bar";
+}
+
+TEST_F(EngineRenderer, EmptyPictureDrawsNothing) {
+    startStage(320, 480);
+    engine::Layer* layer = runLayer();
+    Sprite* missing = Sprite::create("nothing-here.png");
+    ASSERT_NE(missing, nullptr);
+    missing->setPosition(160, 240);
+    layer->addChild(missing);
+    engine::Image frame = capture("empty");
+    EXPECT_EQ(zqtest::pixelAt(frame, 160, 240), (engine::Color4B{0, 0, 0, 255}));
+}
+
+TEST_F(EngineRenderer, DemoSceneMatchesGolden) {
+    startStage(640, 960);
+    buildDemoScene();
+    expectMatchesGolden("demo_640x960", capture("demo"));
+}
+
+TEST_F(EngineRenderer, DemoSceneMatchesGoldenLetterboxed) {
+    startStage(480, 800);
+    buildDemoScene();
+    expectMatchesGolden("demo_480x800", capture("demo-lb"));
+}

@@ -1,0 +1,202 @@
+// The key-value store: values, flush, a kill at any moment, broken files.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "PlatformTestSupport.h"
+#include "engine/Store.h"
+
+using engine::KeyValueStore;
+
+namespace {
+
+std::vector<std::string> brokenCopies(const std::string& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().filename().string().find(".broken-") != std::string::npos) found.push_back(e.path().string());
+    }
+    return found;
+}
+
+// Whether SQLite itself calls the file a sound database (opened for writing,
+// so that a journal left by the kill is rolled back as any reopening would).
+bool isSoundDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_stmt* s = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+         sqlite3_step(s) == SQLITE_ROW && std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return ok;
+}
+
+}  // namespace
+
+TEST(EnginePlatformStore, KeepsIntegersAndBooleansAcrossReopen) {
+    zqtest::TempDir dir;
+    const std::string path = dir.file("UserDefault.sqlite");
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(store.getIntegerForKey("coins", 7), 7);
+        EXPECT_FALSE(store.hasKey("coins"));
+        store.setIntegerForKey("coins", 120);
+        store.setIntegerForKey("negative", -5);
+        store.setBoolForKey("music", true);
+        store.setBoolForKey("sound", false);
+        // Readable before the flush, from the same store.
+        EXPECT_EQ(store.getIntegerForKey("coins"), 120);
+        store.flush();
+        store.setIntegerForKey("coins", 121);
+        store.setIntegerForKey("coins", 122);
+        store.flush();
+    }
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getIntegerForKey("coins"), 122);
+    EXPECT_EQ(again.getIntegerForKey("negative"), -5);
+    EXPECT_TRUE(again.getBoolForKey("music"));
+    EXPECT_FALSE(again.getBoolForKey("sound", true));
+    EXPECT_TRUE(again.hasKey("sound"));
+    EXPECT_TRUE(again.getBoolForKey("absent", true));
+}
+
+TEST(EnginePlatformStore, WritesNotYetFlushedAreKeptOnClose) {
+    zqtest::TempDir dir;
+    const std::string path = dir.file("s.sqlite");
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(path));
+        store.setIntegerForKey("level", 3);
+    }
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getIntegerForKey("level"), 3);
+}
+
+TEST(EnginePlatformStore, ClosedStoreAnswersDefaults) {
+    KeyValueStore store;
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(store.getIntegerForKey("x", 4), 4);
+    store.setIntegerForKey("x", 5);  // logged, not kept
+    store.flush();
+    EXPECT_EQ(store.getIntegerForKey("x", 4), 4);
+}
+
+// A child writes and flushes as fast as it can and is killed at random
+// moments. Each flush writes two keys with the same counter in one
+// transaction. Reopened, the store must be a sound database whose two keys
+// agree, holding at least the last value the child saw flushed and at most
+// the one it was writing.
+TEST(EnginePlatformStore, SurvivesAKillAtAnyMoment) {
+    zqtest::TempDir dir;
+    const std::string path = dir.file("UserDefault.sqlite");
+    std::mt19937 rng(12345);
+    int lastSeen = 0;
+    for (int round = 0; round < 8; ++round) {
+        int pipefd[2];
+        ASSERT_EQ(pipe(pipefd), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipefd[0]);
+            KeyValueStore store;
+            if (!store.open(path)) _exit(2);
+            int value = store.getIntegerForKey("a");
+            for (;;) {
+                ++value;
+                store.setIntegerForKey("a", value);
+                store.setIntegerForKey("b", value);
+                store.flush();
+                // Tell the parent this value is flushed.
+                if (write(pipefd[1], &value, sizeof value) != sizeof value) _exit(3);
+            }
+        }
+        close(pipefd[1]);
+        // Wait for the writer's first flush, so a busy machine cannot kill it before it starts.
+        int flushed = lastSeen, v = 0;
+        ASSERT_EQ(read(pipefd[0], &v, sizeof v), static_cast<ssize_t>(sizeof v));
+        flushed = v;
+        usleep(std::uniform_int_distribution<int>(1000, 30000)(rng));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << status;
+        while (read(pipefd[0], &v, sizeof v) == sizeof v) flushed = v;
+        close(pipefd[0]);
+
+        ASSERT_TRUE(isSoundDatabase(path)) << "round " << round;
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(path));
+        const int a = store.getIntegerForKey("a"), b = store.getIntegerForKey("b");
+        EXPECT_EQ(a, b) << "a flush was torn in round " << round;
+        EXPECT_GE(a, flushed) << "a flushed value was lost in round " << round;
+        EXPECT_LE(a, flushed + 1) << "round " << round;
+        EXPECT_GT(a, 0);
+        lastSeen = a;
+        store.close();
+        EXPECT_TRUE(brokenCopies(dir.path()).empty());
+    }
+}
+
+TEST(EnginePlatformStore, FileThatIsNotADatabaseIsMovedAside) {
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"text", "this is not a database at all, just some words\n"},
+        {"truncated header", std::string("SQLite format 3\0\x10\x00garbage", 24)},
+        {"noise", std::string(8192, '\xff')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zqtest::TempDir dir;
+        const std::string path = dir.file("UserDefault.sqlite");
+        std::ofstream(path, std::ios::binary) << c.content;
+        zqtest::LogCapture log;
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_GE(log.count("moved it to"), 1u);
+        auto aside = brokenCopies(dir.path());
+        ASSERT_EQ(aside.size(), 1u);
+        std::ifstream in(aside[0], std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(kept, c.content) << "the broken file is kept as it was";
+        // The fresh store works.
+        store.setIntegerForKey("coins", 9);
+        store.flush();
+        store.close();
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(store.getIntegerForKey("coins"), 9);
+    }
+}
+
+TEST(EnginePlatformStore, DatabaseOfAnotherShapeIsMovedAside) {
+    zqtest::TempDir dir;
+    const std::string path = dir.file("UserDefault.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE data(x BLOB)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(brokenCopies(dir.path()).size(), 1u);
+    store.setIntegerForKey("k", 1);
+    EXPECT_EQ(store.getIntegerForKey("k"), 1);
+}
+
+TEST(EnginePlatformStore, UnopenableLocationFailsWithoutTouchingAnything) {
+    zqtest::LogCapture log;
+    KeyValueStore store;
+    EXPECT_FALSE(store.open("/nonexistent-dir-zq/sub/UserDefault.sqlite"));
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_GE(log.count("cannot open"), 1u);
+}

@@ -1,0 +1,146 @@
+// Textures, the texture cache and labels: sizes in points, bad pictures, missing fonts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "PlatformTestSupport.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/Platform.h"
+#include "engine/Texture.h"
+#include "engine/testing/HeadlessStage.h"
+
+using engine::RefPtr;
+using engine::TextureCache;
+
+namespace {
+// A stage whose resource root is a temporary directory with a few pictures.
+struct EngineTexture : ::testing::Test {
+    zqtest::TempDir dir;
+    std::unique_ptr<engine::testing::HeadlessStage> stage;
+    void SetUp() override {
+        std::filesystem::create_directories(dir.file("Pics"));
+        ASSERT_TRUE(zqtest::writePng(zqtest::makePicture(128, 64), dir.file("Pics/wide.png")));
+        std::ofstream(dir.file("Pics/garbage.png"), std::ios::binary) << "\x89PNG but not really a picture";
+        std::filesystem::create_directories(dir.file("Fonts"));
+        std::filesystem::copy_file(std::string(ZQ_ASSETS_DIR) + "/Fonts/DroidSans.ttf", dir.file("Fonts/DroidSans.ttf"));
+        engine::testing::StageOptions options;
+        options.resourceRoot = dir.path();
+        stage = std::make_unique<engine::testing::HeadlessStage>(options);
+    }
+};
+}  // namespace
+
+TEST_F(EngineTexture, PictureSizeInPointsIsHalfItsPixels) {
+    engine::Texture2D* t = TextureCache::shared().addImage("Pics/wide.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->empty());
+    EXPECT_EQ(t->pixelsWide(), 128);
+    EXPECT_EQ(t->pixelsHigh(), 64);
+    EXPECT_EQ(t->getContentSize(), (engine::Size{64, 32}));
+    // The decoded pixels are the ones written (straight alpha, rows from the top).
+    const engine::Image expected = zqtest::makePicture(128, 64);
+    EXPECT_EQ(t->image().rgba, expected.rgba);
+    EXPECT_EQ(TextureCache::shared().addImage("Pics/wide.png"), t) << "loaded once";
+    EXPECT_EQ(TextureCache::shared().textureForKey("Pics/wide.png"), t);
+}
+
+TEST_F(EngineTexture, BadPicturesGiveAnEmptyTextureAndOneLogLine) {
+    for (const char* path : {"Pics/missing.png", "Pics/garbage.png"}) {
+        SCOPED_TRACE(path);
+        zqtest::LogCapture log;
+        engine::Texture2D* t = TextureCache::shared().addImage(path);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->empty());
+        EXPECT_EQ(t->getContentSize(), (engine::Size{0, 0}));
+        EXPECT_EQ(TextureCache::shared().addImage(path), t);
+        ASSERT_EQ(log.lines().size(), 1u) << "one line, also when asked again";
+        EXPECT_NE(log.lines()[0].find(path), std::string::npos);
+    }
+}
+
+TEST_F(EngineTexture, PathsLeavingTheAssetTreeAreRefused) {
+    std::ofstream(dir.file("../zq-outside.png")) << "x";
+    for (const char* path : {"../zq-outside.png", "/etc/passwd", "Pics/../../zq-outside.png", ""}) {
+        SCOPED_TRACE(path);
+        zqtest::LogCapture log;
+        EXPECT_EQ(engine::FileUtils::shared().fullPathForFilename(path), "");
+        EXPECT_FALSE(engine::FileUtils::shared().readFile(path).has_value());
+        EXPECT_TRUE(TextureCache::shared().addImage(path)->empty());
+        EXPECT_GE(log.count("refusing"), 1u);
+    }
+    std::filesystem::remove(dir.file("../zq-outside.png"));
+    EXPECT_TRUE(engine::FileUtils::shared().fileExists("Pics/wide.png"));
+    EXPECT_TRUE(engine::FileUtils::shared().readFile("Pics/wide.png").has_value());
+}
+
+TEST_F(EngineTexture, UnusedTexturesLeaveTheCache) {
+    TextureCache& cache = TextureCache::shared();
+    RefPtr<engine::Texture2D> held = cache.addImage("Pics/wide.png");
+    cache.addImage("Pics/missing.png");
+    engine::AutoreleasePool::drain();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.textureForKey("Pics/wide.png"), held.get());
+    EXPECT_EQ(cache.textureForKey("Pics/missing.png"), nullptr);
+}
+
+TEST_F(EngineTexture, LabelSizeIsInDesignPointsWhateverTheOutput) {
+    RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(" Level 12 ", "Fonts/DroidSans.ttf", 20);
+    const engine::Size size = label->getContentSize();
+    EXPECT_GT(size.width, 40);
+    EXPECT_LT(size.width, 140);
+    EXPECT_GT(size.height, 18);
+    EXPECT_LT(size.height, 32);
+    // Rasters follow the output's pixels per point; the size in points does not.
+    engine::Texture2D* at2 = label->textureForScale(2);
+    EXPECT_NEAR(at2->pixelsWide(), size.width * 2, 1);
+    EXPECT_NEAR(at2->pixelsHigh(), size.height * 2, 1);
+    engine::Texture2D* at3 = label->textureForScale(3);
+    EXPECT_NEAR(at3->pixelsWide(), size.width * 3, size.width * 0.1);
+    EXPECT_NEAR(at3->getContentSize().width, size.width, size.width * 0.05);
+    EXPECT_EQ(label->textureForScale(3), at3) << "cached while text and scale stay";
+    EXPECT_EQ(label->getContentSize(), size);
+}
+
+TEST_F(EngineTexture, WrappedLabelTakesTheBoxWidthAndGrowsDown) {
+    const std::string text = "Tap the numbers in order before the time runs out";
+    RefPtr<engine::LabelTTF> one = engine::LabelTTF::create(text, "Fonts/DroidSans.ttf", 16);
+    RefPtr<engine::LabelTTF> boxed =
+        engine::LabelTTF::create(text, "Fonts/DroidSans.ttf", 16, 120, engine::TextAlignment::Left);
+    EXPECT_EQ(boxed->getContentSize().width, 120);
+    EXPECT_GE(boxed->getContentSize().height, one->getContentSize().height * 3);
+    engine::Texture2D* raster = boxed->textureForScale(2);
+    EXPECT_EQ(raster->pixelsWide(), 240);
+    // Left aligned: ink starts in the first columns.
+    const engine::Image& img = raster->image();
+    int firstInk = img.width;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (zqtest::pixelAt(img, x, y).a > 128) firstInk = std::min(firstInk, x);
+    EXPECT_LT(firstInk, 8);
+}
+
+TEST_F(EngineTexture, MissingFontFallsBackToTheDefaultWithOneLogLine) {
+    zqtest::LogCapture log;
+    RefPtr<engine::LabelTTF> label = engine::LabelTTF::create("Hello", "Fonts/NoSuchFont.ttf", 20);
+    label->setString("Hello again");
+    EXPECT_FALSE(label->textureForScale(2)->empty());
+    EXPECT_GT(label->getContentSize().width, 20);
+    EXPECT_EQ(log.count("NoSuchFont"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(EngineTexture, LabelWithoutAFontEngineEstimatesItsSize) {
+    engine::FontEngine* installed = engine::Platform::fontEngine();
+    engine::Platform::setFontEngine(nullptr);
+    {
+        RefPtr<engine::LabelTTF> label = engine::LabelTTF::create("12345", "Fonts/DroidSans.ttf", 20);
+        EXPECT_GT(label->getContentSize().width, 20);
+        EXPECT_GT(label->getContentSize().height, 15);
+        RefPtr<engine::LabelTTF> two = engine::LabelTTF::create("1\n2", "", 20);
+        EXPECT_GT(two->getContentSize().height, label->getContentSize().height * 1.5f);
+        EXPECT_TRUE(label->textureForScale(2)->empty());
+    }
+    engine::Platform::setFontEngine(installed);
+}
