@@ -199,3 +199,30 @@ TEST_F(EngineTouch, DefaultLayerRegistrationIsPriorityZeroSwallowing) {
     dispatcher().removeDelegate(&below);
     dispatcher().removeDelegate(&above);
 }
+
+TEST_F(EngineTouch, KeyHandlersChangedDuringADispatchTakeEffectAfterIt) {
+    struct Keys : KeypadDelegate {
+        Keys(Journal* j, std::string n) : journal(j), name(std::move(n)) {}
+        void keyBackClicked() override {
+            journal->push_back(name + ".back");
+            if (onBack) onBack();
+        }
+        void keyMenuClicked() override { journal->push_back(name + ".menu"); }
+        Journal* journal;
+        std::string name;
+        std::function<void()> onBack;
+    };
+    KeypadDispatcher& keys = director().keypadDispatcher();
+    Keys a(&j, "a"), b(&j, "b"), c(&j, "c");
+    a.onBack = [&] {
+        keys.removeDelegate(&a);
+        keys.removeDelegate(&b);
+        keys.addDelegate(&c);
+    };
+    keys.addDelegate(&a);
+    keys.addDelegate(&b);
+    keys.dispatch(Key::Back);
+    EXPECT_EQ(j, (Journal{"a.back"}));
+    keys.dispatch(Key::Menu);
+    EXPECT_EQ(j, (Journal{"a.back", "c.menu"}));
+}
