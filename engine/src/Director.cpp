@@ -61,7 +61,9 @@ Director& Director::shared() {
     return *director;
 }
 
-Director::Director() : view_(&View::shared()), scheduler_(std::make_unique<Scheduler>()) { stack_.reserve(8); }
+// No view until the application's launch gives it one: the renderer start-up
+// tells a first start from a re-created surface by it. (resetForTests sets it.)
+Director::Director() : scheduler_(std::make_unique<Scheduler>()) { stack_.reserve(8); }
 
 Scheduler& Director::scheduler() { return *scheduler_; }
 
