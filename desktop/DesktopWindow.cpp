@@ -1,0 +1,74 @@
+// Opening the window and its renderer (see DesktopWindow.h).
+#include "desktop/DesktopWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace desktop {
+
+DesktopWindow::~DesktopWindow() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, bool fullscreen, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // Mouse and touch are one finger each; neither should fake the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+
+    int w = static_cast<int>(std::lround(320 * scale));
+    int h = static_cast<int>(std::lround(480 * scale));
+    // A window taller than the screen would hide the bottom of the game: shrink it, keeping the aspect.
+    SDL_Rect usable;
+    if (!fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
+        double fit = (usable.h * 0.95) / 480.0;
+        w = static_cast<int>(320 * fit);
+        h = static_cast<int>(480 * fit);
+    }
+
+    std::unique_ptr<DesktopWindow> win(new DesktopWindow());
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    win->window_ = SDL_CreateWindow("Zipquarry", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!win->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(win->window_, 160, 240);
+    win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!win->renderer_) {
+        engine::log("desktop: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!win->renderer_) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return win;
+}
+
+engine::Size DesktopWindow::pixelSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+}
+
+engine::Vec2 DesktopWindow::toPixels(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    engine::Size px = pixelSize();
+    return {x * px.width / std::max(ww, 1), y * px.height / std::max(wh, 1)};
+}
+
+bool DesktopWindow::isFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void DesktopWindow::toggleFullscreen() {
+    SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace desktop

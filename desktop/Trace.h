@@ -1,0 +1,53 @@
+// The trace: one JSON object a line, each with "t" (simulated ms) and "kind".
+//
+//   scene      "layers": class names of the running scene's children in z order
+//   host       "method", "args": a call into the host (the ad network's app id
+//              and signature are never written)
+//   analytics  "event", "params"
+//   sfx        "path", "loop", "id"
+//   music      "action", "path"
+//   log        "text": an engine log line
+//
+// End-to-end tests read the game through it, so every line is written (and
+// flushed) the moment it happens.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace desktop {
+
+class TraceWriter {
+public:
+    // A writer that writes nothing (no --trace).
+    TraceWriter() = default;
+    // Opens (truncates) the file; false if it cannot be written.
+    bool open(const std::string& path);
+    bool isOpen() const { return file_ != nullptr; }
+    // Writes into a string instead of a file (tests).
+    void captureToString(std::string* sink) { sink_ = sink; }
+
+    void scene(double t, const std::vector<std::string>& layers);
+    // `argsJson` is a ready JSON array ("[\"x\",1]").
+    void host(double t, const std::string& method, const std::string& argsJson);
+    void analytics(double t, const std::string& event, const std::vector<std::pair<std::string, int>>& params);
+    void sfx(double t, const std::string& path, bool loop, unsigned id);
+    void music(double t, const std::string& action, const std::string& path);
+    void log(double t, const std::string& text);
+
+    bool enabled() const { return file_ || sink_; }
+
+private:
+    void write(double t, const char* kind, const std::string& fields);
+
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+    std::string* sink_ = nullptr;
+};
+
+}  // namespace desktop

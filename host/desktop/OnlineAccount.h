@@ -1,0 +1,52 @@
+// The desktop stand-in for the online game service's account: signed in or
+// not, achievements (incremental ones count steps up to a total) and
+// leaderboards (the ten best scores each). Kept in three small text files
+// in one directory and written again after every change.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class OnlineAccount {
+public:
+    struct Achievement {
+        int steps = 0;
+        bool unlocked = false;
+    };
+    static constexpr std::size_t kScoresKept = 10;
+
+    // Loads what is in `dir` (missing files are an empty account; broken
+    // lines are skipped with a log line).
+    explicit OnlineAccount(std::string dir);
+
+    bool signedIn() const { return signedIn_; }
+    void setSignedIn(bool on);
+
+    void unlock(const std::string& id);
+    // total 0 or less: a one-step achievement, unlocked by any increment.
+    void increment(const std::string& id, int steps, int total);
+    const std::map<std::string, Achievement>& achievements() const { return achievements_; }
+    Achievement achievement(const std::string& id) const;
+
+    void submitScore(const std::string& id, int score);
+    // Best first.
+    std::vector<int> scores(const std::string& id) const;
+
+    const std::string& directory() const { return dir_; }
+
+private:
+    void load();
+    void saveAccount() const;
+    void saveAchievements() const;
+    void saveLeaderboards() const;
+
+    std::string dir_;
+    bool signedIn_ = false;
+    std::map<std::string, Achievement> achievements_;
+    std::map<std::string, std::vector<int>> scores_;
+};
+
+}  // namespace host
