@@ -1,6 +1,7 @@
 // Quads and strips into an SDL_Renderer, design space mapped through the letterbox.
 #include "sdl/SdlRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -18,6 +19,13 @@ struct SdlTextureData : Texture2D::BackendData {
     std::uint64_t generation = 0;
     TexturePtr texture;
     SDL_Color mod{255, 255, 255, 255};
+    // Software renderer: copies with a tint and opacity baked in (see modulated()).
+    struct Variant {
+        std::uint32_t key;
+        TexturePtr texture;
+        std::uint64_t lastUse;
+    };
+    std::vector<Variant> variants;
     ~SdlTextureData() override;
 };
 
@@ -30,6 +38,7 @@ SdlTextureData::~SdlTextureData() {
         r->items.erase(this);
     } else {
         (void)texture.release();  // its renderer is gone, and the texture with it
+        for (Variant& v : variants) (void)v.texture.release();
     }
 }
 
@@ -48,6 +57,45 @@ void setMod(SdlTextureData& data, SDL_Color c) {
     }
     if (c.a != data.mod.a) SDL_SetTextureAlphaMod(data.texture.get(), c.a);
     data.mod = c;
+}
+
+// SDL's software blitter has a fast path only for unmodulated blending; a
+// colour or alpha modulation costs it four to five times as much. Tints and
+// opacities change seldom, so the software renderer keeps a few copies of a
+// picture with them baked in and blits those unmodulated.
+constexpr std::size_t kMaxVariants = 4;
+constexpr long kMaxVariantPixels = 1024 * 1024;
+
+SDL_Texture* modulated(SDL_Renderer* renderer, const Texture2D& texture, SdlTextureData& data, SDL_Color c,
+                       std::uint64_t now) {
+    const std::uint32_t key = (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
+    for (auto& v : data.variants) {
+        if (v.key == key) {
+            v.lastUse = now;
+            return v.texture.get();
+        }
+    }
+    const Image& image = texture.image();
+    if (static_cast<long>(image.width) * image.height > kMaxVariantPixels) return nullptr;
+    TexturePtr made(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
+                                      image.height));
+    if (!made) return nullptr;
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(image.width) * image.height);
+    const std::uint8_t* src = image.rgba.data();
+    for (std::size_t i = 0; i < argb.size(); ++i, src += 4) {
+        const std::uint32_t r = src[0] * c.r / 255u, g = src[1] * c.g / 255u, b = src[2] * c.b / 255u;
+        const std::uint32_t a = src[3] * c.a / 255u;
+        argb[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    SDL_UpdateTexture(made.get(), nullptr, argb.data(), image.width * 4);
+    SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
+    if (data.variants.size() >= kMaxVariants) {
+        auto oldest = std::min_element(data.variants.begin(), data.variants.end(),
+                                       [](const auto& x, const auto& y) { return x.lastUse < y.lastUse; });
+        data.variants.erase(oldest);
+    }
+    data.variants.push_back({key, std::move(made), now});
+    return data.variants.back().texture.get();
 }
 
 }  // namespace
@@ -84,6 +132,7 @@ SdlRenderer::~SdlRenderer() {
     // Free our copies while the SDL renderer still exists; the texture objects forget them.
     for (SdlTextureData* item : registry_->items) {
         item->texture.reset();
+        item->variants.clear();
         item->registry.reset();
     }
     registry_->items.clear();
@@ -125,7 +174,15 @@ SDL_FPoint SdlRenderer::toPixels(Vec2 design) const {
 void SdlRenderer::beginFrame(Color4B clearColor) {
     if (!renderer_) return;
     updateMapping();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (viewport_.x <= 0 && viewport_.y <= 0 && viewport_.w >= outW && viewport_.h >= outH) {
+        // No bars: one clear is the whole job (a full-screen fill costs as much again in software).
+        SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, 255);
+        SDL_RenderClear(renderer_);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
     SDL_RenderClear(renderer_);
@@ -239,11 +296,20 @@ void SdlRenderer::drawQuad(const QuadCommand& quad) {
                 return;
             }
         } else {
-            setMod(*data, color);
+            SDL_Texture* draw = tex;
+            const bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+            if (!plain) {
+                if (SDL_Texture* baked = modulated(renderer_, *quad.texture, *data, color, quads_)) {
+                    draw = baked;
+                } else {
+                    setMod(*data, color);
+                }
+            }
+            if (plain) setMod(*data, SDL_Color{255, 255, 255, 255});
             if (straight) {
-                SDL_RenderCopyF(renderer_, tex, &src, &dst);
+                SDL_RenderCopyF(renderer_, draw, &src, &dst);
             } else {
-                SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+                SDL_RenderCopyExF(renderer_, draw, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
             }
             return;
         }
