@@ -13,6 +13,7 @@
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/testing/HeadlessStage.h"
+#include "sdl/SdlRenderer.h"
 
 using engine::Sprite;
 using engine::Vec2;
@@ -199,4 +200,20 @@ TEST_F(EngineRenderer, DemoSceneMatchesGoldenLetterboxed) {
     startStage(480, 800);
     buildDemoScene();
     expectMatchesGolden("demo_480x800", capture("demo-lb"));
+}
+
+// The software renderer's blits for turned, scaled and mirrored quads must put
+// the same picture where the general geometry path (used on hardware) does.
+TEST_F(EngineRenderer, FastBlitsAgreeWithGeometry) {
+    startStage(640, 960);
+    buildDemoScene();
+    auto& sdl = static_cast<engine::sdl::SdlRenderer&>(stage->renderer());
+    stage->drawFrame();  // the streak ages by a frame per capture: draw both from the same state
+    engine::Image blits = capture("blits");
+    sdl.setForceGeometry(true);
+    engine::Image geometry = capture("geometry");
+    zqtest::ImageDiff d = zqtest::compareImages(blits, geometry, 64);
+    EXPECT_TRUE(d.sameSize);
+    EXPECT_LT(d.meanAbs, 2.0);
+    EXPECT_LT(d.fractionOver, 0.013);  // about 0.009 is edge sampling; one mirrored sprite wrong is 0.02
 }

@@ -273,7 +273,7 @@ void SdlRenderer::drawQuad(const QuadCommand& quad) {
         if (src.w <= 0 || src.h <= 0) return;
     }
 
-    if (software_ && rectangular) {
+    if (software_ && rectangular && !forceGeometry_) {
         // Angle of the picture's x axis, clockwise on screen (y down).
         float angle = std::atan2(e1.y, e1.x) * 180.0f / static_cast<float>(M_PI);
         const SDL_FPoint normal{-e1.y / W, e1.x / W};

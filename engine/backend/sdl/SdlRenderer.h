@@ -39,6 +39,8 @@ public:
     void setView(const View* view) { view_ = view; }
     // Keep a copy of each finished frame before it is presented (for screenshots of a window).
     void setKeepFrames(bool on) { keepFrames_ = on; }
+    // Draw every quad as geometry, as on a hardware renderer (tests compare the two paths).
+    void setForceGeometry(bool on) { forceGeometry_ = on; }
 
     float pixelsPerPoint() const override;
     void beginFrame(Color4B clearColor) override;
@@ -68,6 +70,7 @@ private:
     bool software_ = false;
     const View* view_ = nullptr;
     bool keepFrames_ = false;
+    bool forceGeometry_ = false;
     SurfacePtr lastFrame_;
     // The copies of textures this renderer made; they die with it.
     std::shared_ptr<TextureRegistry> registry_;
