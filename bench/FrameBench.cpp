@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -240,22 +241,27 @@ void BM_LoadPng(benchmark::State& state, const char* name) {
     }
 }
 
-// Keeps the mean real time per iteration of each benchmark for the closing ratio.
+// Keeps the fastest repetition of each frame benchmark for the closing ratio:
+// the minimum is the figure least disturbed by other work on the machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+                seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
         }
     }
     std::map<std::string, double> seconds;
 };
 
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 }  // namespace
 
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ComputeStatistics("min", minimum);
 BENCHMARK(BM_SceneGraphUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LoadPng, 640x960, "big.png")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LoadPng, 128x128, "small.png")->Unit(benchmark::kMicrosecond);

@@ -217,3 +217,24 @@ TEST_F(EngineRenderer, FastBlitsAgreeWithGeometry) {
     EXPECT_LT(d.meanAbs, 2.0);
     EXPECT_LT(d.fractionOver, 0.013);  // about 0.009 is edge sampling; one mirrored sprite wrong is 0.02
 }
+
+// Tints and opacities baked into cached copies: a colour that changes every
+// frame (a fade) keeps drawing the right pixels as old copies are dropped.
+TEST_F(EngineRenderer, ChangingTintEveryFrameDrawsEachFramesColour) {
+    startStage(320, 480);
+    engine::Layer* layer = runLayer();
+    Sprite* s = Sprite::create("white.png");
+    s->setPosition(160, 240);
+    layer->addChild(s);
+    for (int i = 0; i < 45; ++i) {
+        const auto level = static_cast<std::uint8_t>(250 - i * 5);
+        s->setColor({level, 255, static_cast<std::uint8_t>(i * 5)});
+        s->setOpacity(static_cast<std::uint8_t>(255 - (i % 3) * 60));
+        engine::Image frame = capture("fade");
+        const engine::Color4B p = zqtest::pixelAt(frame, 160, 240);
+        const int alpha = 255 - (i % 3) * 60;
+        EXPECT_NEAR(p.r, level * alpha / 255, 2) << "frame " << i;
+        EXPECT_NEAR(p.g, alpha, 2) << "frame " << i;
+        EXPECT_NEAR(p.b, i * 5 * alpha / 255, 2) << "frame " << i;
+    }
+}

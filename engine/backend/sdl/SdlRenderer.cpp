@@ -63,8 +63,13 @@ void setMod(SdlTextureData& data, SDL_Color c) {
 // colour or alpha modulation costs it four to five times as much. Tints and
 // opacities change seldom, so the software renderer keeps a few copies of a
 // picture with them baked in and blits those unmodulated.
-constexpr std::size_t kMaxVariants = 4;
+// Up to 32 copies of a small picture (a scene of tinted copies of one sprite
+// must not thrash), fewer of a big one: about 16 MB of copies per picture at most.
 constexpr long kMaxVariantPixels = 1024 * 1024;
+constexpr long kVariantPixelBudget = 4 * 1024 * 1024;
+std::size_t maxVariants(long pixels) {
+    return static_cast<std::size_t>(std::clamp(kVariantPixelBudget / std::max(1L, pixels), 4L, 32L));
+}
 
 SDL_Texture* modulated(SDL_Renderer* renderer, const Texture2D& texture, SdlTextureData& data, SDL_Color c,
                        std::uint64_t now) {
@@ -76,7 +81,8 @@ SDL_Texture* modulated(SDL_Renderer* renderer, const Texture2D& texture, SdlText
         }
     }
     const Image& image = texture.image();
-    if (static_cast<long>(image.width) * image.height > kMaxVariantPixels) return nullptr;
+    const long pixels = static_cast<long>(image.width) * image.height;
+    if (pixels > kMaxVariantPixels) return nullptr;
     TexturePtr made(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
                                       image.height));
     if (!made) return nullptr;
@@ -89,7 +95,7 @@ SDL_Texture* modulated(SDL_Renderer* renderer, const Texture2D& texture, SdlText
     }
     SDL_UpdateTexture(made.get(), nullptr, argb.data(), image.width * 4);
     SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
-    if (data.variants.size() >= kMaxVariants) {
+    if (data.variants.size() >= maxVariants(pixels)) {
         auto oldest = std::min_element(data.variants.begin(), data.variants.end(),
                                        [](const auto& x, const auto& y) { return x.lastUse < y.lastUse; });
         data.variants.erase(oldest);
