@@ -43,6 +43,13 @@ public:
     double getEndTime() const { return endTime; }
     bool isEnded() const { return ended; }
     bool isPresentationMode() const { return isPresentation; }
+    int getShownCoins() const { return shownCoins; }
+    engine::LabelTTF* getSecondsLabel() const { return secondsLabel; }
+    engine::LabelTTF* getTenthsLabel() const { return tenthsLabel; }
+    engine::LabelTTF* getCoinsLabel() const { return coinsLabel; }
+    engine::LabelTTF* getScoreLabel() const { return scoreLabel; }
+    // The heart of life i + 1, or null when the run had fewer lives.
+    engine::Sprite* getHeart(int i) const { return i >= 0 && i < 3 ? hearts[i] : nullptr; }
 
 private:
     double endTime = 0;

@@ -23,6 +23,7 @@ public:
     const std::vector<FliesGameFlySprite*>& getFlies() const { return flies; }
     int getFlyCount() const { return flyCount; }
     int getSquashedCount() const { return squashedCount; }
+    unsigned getFlyingSoundId() const { return flyingSoundId; }
 
 private:
     std::vector<FliesGameFlySprite*> flies;  // retained for the layer's lifetime
