@@ -3,10 +3,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/Log.h"
 
 namespace desktop {
+
+namespace {
+
+// Without a GPU device, "accelerated" drawing is OpenGL emulated on the CPU,
+// which costs a tenth of a second to start and tens of megabytes; SDL's own
+// software renderer straight into the window is cheaper. SDL_RENDER_DRIVER
+// still decides when it is set.
+bool shouldDrawInSoftware() {
+    if (const char* chosen = std::getenv("SDL_RENDER_DRIVER"); chosen && *chosen) return false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 DesktopWindow::~DesktopWindow() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -30,6 +50,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, bool fullscreen
         h = static_cast<int>(480 * fit);
     }
 
+    bool software = shouldDrawInSoftware();
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
     std::unique_ptr<DesktopWindow> win(new DesktopWindow());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     win->window_ = SDL_CreateWindow("Zipquarry", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -38,11 +61,12 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, bool fullscreen
         return nullptr;
     }
     SDL_SetWindowMinimumSize(win->window_, 160, 240);
-    win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!win->renderer_) {
+    if (software) engine::log("desktop: no GPU device; drawing in software");
+    else win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!win->renderer_ && !software) {
         engine::log("desktop: no accelerated renderer (%s); drawing in software", SDL_GetError());
-        win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
     }
+    if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!win->renderer_) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;
