@@ -37,6 +37,10 @@
 #include "sdl/SdlMixerAudioEngine.h"
 #include "sdl/SdlRenderer.h"
 
+#ifdef ZQ_HAVE_BOT
+#include "bot/Autoplay.h"
+#endif
+
 #ifndef ZQ_ASSETS_DIR
 #define ZQ_ASSETS_DIR "assets"
 #endif
@@ -90,6 +94,17 @@ std::vector<std::string> layersOf(engine::Scene* scene) {
 
 }  // namespace
 
+// The bot (--autoplay), when the build has it. It sees the game's scene only,
+// so the host's screens are closed for it, as a player would close them.
+class AutoplayDriver {
+public:
+#ifdef ZQ_HAVE_BOT
+    bot::Autoplay bot;
+#endif
+    int overlayFrames = 0;
+    static constexpr int kOverlayCloseFrames = 30;
+};
+
 Program::Program(Options options) : options_(std::move(options)) {}
 
 Program::~Program() {
@@ -120,8 +135,12 @@ bool Program::setUp() {
         script_ = std::move(*parsed.script);
     }
     if (options_.autoplay) {
-        std::fprintf(stderr, "zipquarry: this build has no autoplay bot yet\n");
+#ifdef ZQ_HAVE_BOT
+        autoplay_ = std::make_unique<AutoplayDriver>();
+#else
+        std::fprintf(stderr, "zipquarry: this build has no autoplay bot\n");
         std::exit(2);
+#endif
     }
 
     if (!options_.traceFile.empty() && !trace_.open(options_.traceFile)) {
@@ -388,6 +407,7 @@ void Program::frame(double dtSeconds, bool draw) {
         engine::AutoreleasePool::drain();
     }
     traceSceneIfChanged();
+    if (autoplay_) autoplayStep();
     // The bridge and the silent engine remember every call; nobody needs more than this frame's.
     bridge_->clearCalls();
     if (silentAudio_) silentAudio_->clearCalls();
@@ -403,6 +423,29 @@ void Program::frame(double dtSeconds, bool draw) {
         }
     }
     if (draw) captureDue(now);
+}
+
+void Program::autoplayStep() {
+    if (host_->overlay().visible()) {
+        if (++autoplay_->overlayFrames >= AutoplayDriver::kOverlayCloseFrames) {
+            autoplay_->overlayFrames = 0;
+            host_->overlay().back();
+        }
+        return;
+    }
+    autoplay_->overlayFrames = 0;
+#ifdef ZQ_HAVE_BOT
+    if (inBackground()) return;
+    const engine::View& view = engine::View::shared();
+    for (const bot::InputEvent& e : autoplay_->bot.step(engine::Director::shared().getRunningScene())) {
+        engine::Vec2 px = view.designToView(e.at);
+        switch (e.kind) {
+            case bot::InputEvent::Kind::TouchDown: pointerDown(px, false); break;
+            case bot::InputEvent::Kind::TouchUp: pointerUp(px, false); break;
+            case bot::InputEvent::Kind::Back: key(engine::Key::Back, false); break;
+        }
+    }
+#endif
 }
 
 // The game is frozen: its last picture stays, with the host's overlay over it.

@@ -37,6 +37,7 @@ class DesktopHost;
 namespace desktop {
 
 class DesktopWindow;
+class AutoplayDriver;
 class TracingAudio;
 class TraceAnalytics;
 
@@ -65,6 +66,7 @@ private:
     void drawSuspended();
     void captureDue(double nowMs);
     void traceSceneIfChanged();
+    void autoplayStep();
     void pollWindowEvents();
     bool shouldStop(std::int64_t frames, double nowMs) const;
 
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<TraceAnalytics> analytics_;
     std::unique_ptr<engine::RegistryHostBridge> bridge_;
     std::unique_ptr<host::DesktopHost> host_;
+    std::unique_ptr<AutoplayDriver> autoplay_;
     int logListener_ = -1;
 
     unsigned reasons_ = 0;

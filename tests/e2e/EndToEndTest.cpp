@@ -224,3 +224,17 @@ TEST(E2EHost, SandboxPurchaseCreditsThePackThroughTheShop) {
     EXPECT_TRUE(run.logContains("host: billing: com.trelvangames.zipquarry.coinpack1 bought"));
     EXPECT_EQ(storedInt(data, "savedCoins", 0), 2100);
 }
+
+TEST(E2EAutoplay, TheBotGoesFromTheMainMenuIntoTheFliesAndWinsThem) {
+    GameRun run = runGame(freshDir("autoplay"), {"--autoplay", "--seed", "17", "--seconds", "6"});
+    if (run.status == 2 && run.stderrText.find("no autoplay bot") != std::string::npos)
+        GTEST_SKIP() << "this build has no bot";
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    double flies = sceneTime(run, "FliesGame,CommonLayer");
+    ASSERT_GT(flies, 0);
+    // Won before the 8-s limit: the next card comes 2 s after the win.
+    double next = sceneTime(run, "PresentationLayer,CommonLayer", flies);
+    ASSERT_GT(next, 0);
+    EXPECT_LT(next - flies, 8000 + 2000);
+    EXPECT_TRUE(run.logContains("Game[1]") || run.find("host", "method", "updateState"));
+}
