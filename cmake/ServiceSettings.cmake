@@ -71,9 +71,27 @@ list(APPEND _zq_service_definitions
   "ZQ_ANALYTICS_API_KEY=\"${ZQ_ANALYTICS_API_KEY}\""
   "ZQ_AD_APP_ID=\"${ZQ_AD_APP_ID}\""
   "ZQ_AD_APP_SIGNATURE=\"${ZQ_AD_APP_SIGNATURE}\"")
+
+# In-app product ids of the two coin packs, as the store lists them: lower-case
+# letters, digits, '_' or '.', starting with a letter or a digit. The shop buys
+# them and the desktop host's sandbox sells them under the same ids.
+set(ZQ_PRODUCT_COINPACK1 "com.trelvangames.zipquarry.coinpack1" CACHE STRING "In-app product id of coin pack 1 (2000 coins)")
+set(ZQ_PRODUCT_COINPACK2 "com.trelvangames.zipquarry.coinpack2" CACHE STRING "In-app product id of coin pack 2 (5000 coins)")
+foreach(_name ZQ_PRODUCT_COINPACK1 ZQ_PRODUCT_COINPACK2)
+  if(NOT ${_name} MATCHES "^[a-z0-9][a-z0-9_.]*$")
+    message(FATAL_ERROR "${_name} must be lower-case letters, digits, '_' or '.', starting with a letter or digit")
+  endif()
+endforeach()
+if(ZQ_PRODUCT_COINPACK1 STREQUAL ZQ_PRODUCT_COINPACK2)
+  message(FATAL_ERROR "ZQ_PRODUCT_COINPACK1 and ZQ_PRODUCT_COINPACK2 must differ")
+endif()
+list(APPEND _zq_service_definitions
+  "ZQ_PRODUCT_COINPACK1=\"${ZQ_PRODUCT_COINPACK1}\""
+  "ZQ_PRODUCT_COINPACK2=\"${ZQ_PRODUCT_COINPACK2}\"")
 set(ZQ_SERVICE_DEFINITIONS "${_zq_service_definitions}")
 
-# Adds the settings to a target's compile definitions (only core/ServiceIds.cpp reads them).
+# Adds the settings to a target's compile definitions (core/ServiceIds.cpp reads
+# the service settings, screens/Shop.cpp the product ids).
 function(zq_apply_service_settings target)
   target_compile_definitions(${target} PRIVATE ${ZQ_SERVICE_DEFINITIONS})
 endfunction()
