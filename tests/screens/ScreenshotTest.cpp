@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "ScreenTestSupport.h"
 #include "core/GameManager.h"
@@ -15,6 +17,7 @@
 #include "screens/Menu.h"
 #include "screens/MenuGameSelection.h"
 #include "screens/MenuPlay.h"
+#include "screens/Shop.h"
 
 using namespace screentest;
 namespace fs = std::filesystem;
@@ -104,6 +107,18 @@ TEST_P(ScreenScreenshots, GameOverReviveDisabled) {
     GameManager::singleton()->setScore(5);
     GameManager::singleton()->setArcadeModeRecord(1042);
     expectLooksAsBefore(GameOver::scene(), "game_over_revive_disabled");
+}
+
+TEST_P(ScreenScreenshots, Shop) {
+    const bool es = std::string(GetParam()) == "Es";
+    stage->host().registerStatic("com/trelvangames/Zipquarry", "getPriceWithString", "(I)Ljava/lang/String;",
+                                 [es](const std::vector<engine::HostValue>& args) {
+                                     const bool second = std::get<std::int32_t>(args.at(0)) == 1;
+                                     return engine::HostValue{std::string(
+                                         es ? (second ? "1,99 €" : "0,99 €") : (second ? "$1.99" : "$0.99"))};
+                                 });
+    GameManager::singleton()->setCoins(1250);
+    expectLooksAsBefore(Shop::scene(), "shop");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenScreenshots, ::testing::Values("En", "Es"),
