@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "screens/Menu.h"
 #include "screens/ScreenText.h"
+#include "screens/Shop.h"
 
 namespace {
 
@@ -193,6 +194,5 @@ void GameOver::shopCallback(engine::Ref*) {
     if (paying) return;
     GameManager::singleton()->playSoundEffect(kSelectSound, false);
     engine::Analytics::shared().logEvent("Enter Shop from Game Over");
-    // When the shop exists: engine::Director::shared().pushScene(Shop::scene());
-    screens::screenNotAvailable("Shop");
+    engine::Director::shared().pushScene(Shop::scene());
 }

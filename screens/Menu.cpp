@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "screens/MenuPlay.h"
 #include "screens/ScreenText.h"
+#include "screens/Shop.h"
 
 
 namespace {
@@ -189,8 +190,7 @@ void Menu::menuScoreCallback(engine::Ref*) {
 void Menu::menuShopCallback(engine::Ref*) {
     GameManager::singleton()->playSoundEffect(kSelectSound, false);
     engine::Analytics::shared().logEvent("Entered shop from main menu");
-    // When the shop exists: engine::Director::shared().pushScene(Shop::scene());
-    screens::screenNotAvailable("Shop");
+    engine::Director::shared().pushScene(Shop::scene());
 }
 
 void Menu::menuOptionsCallback(engine::Ref*) {

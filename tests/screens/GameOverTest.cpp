@@ -10,6 +10,7 @@
 #include "core/ServiceIds.h"
 #include "screens/GameOver.h"
 #include "screens/Menu.h"
+#include "screens/Shop.h"
 
 using namespace screentest;
 
@@ -224,16 +225,19 @@ TEST_F(ScreenGameOver, ReturningFromTheShopRefreshesOnlyTheCoins) {
     EXPECT_FALSE(layer->isReviveEnabled());
 }
 
-TEST_F(ScreenGameOver, BuyPlaysItsSoundAndLogsAndBackDoesNothing) {
+TEST_F(ScreenGameOver, BackDoesNothingAndBuyPushesTheShopOverThisScreen) {
     GameOver* layer = showGameOver();
-    stage->tap(kBuy);
-    EXPECT_EQ(eventCount("Enter Shop from Game Over"), 1);
-    EXPECT_EQ(soundsPlayed("Sounds/sfx-menu-select.mp3"), 1);
-    stage->audio().clearCalls();
     stage->pressBack();
     stage->advanceFrames(2);
     EXPECT_EQ(screenAs<GameOver>(), layer);
     EXPECT_TRUE(stage->audio().calls().empty());
+
+    stage->tap(kBuy);
+    stage->advanceFrames(1);
+    EXPECT_EQ(eventCount("Enter Shop from Game Over"), 1);
+    EXPECT_EQ(soundsPlayed("Sounds/sfx-menu-select.mp3"), 1);
+    EXPECT_NE(screenAs<Shop>(), nullptr);
+    EXPECT_EQ(engine::Director::shared().sceneStackSize(), 2u) << "the game-over screen stays underneath";
 }
 
 }  // namespace
