@@ -66,7 +66,7 @@ void HostOverlay::show(OverlayPanel panel) {
     }
 }
 
-void HostOverlay::press(const std::string& buttonId) {
+void HostOverlay::press(std::string buttonId) {
     if (panels_.empty()) return;
     OverlayPanel closing = std::move(panels_.front());
     panels_.pop_front();

@@ -66,7 +66,8 @@ public:
     void touchUp(engine::Vec2 p);
     void back();
     // Closes the current panel as if that button was pressed.
-    void press(const std::string& buttonId);
+    // By value: the id often lives in the panel that the press closes.
+    void press(std::string buttonId);
 
     void draw(engine::Renderer& renderer);
 
