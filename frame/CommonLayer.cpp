@@ -272,6 +272,10 @@ void CommonLayer::resumeFunction() {
 }
 
 void CommonLayer::menuResumeCallback(engine::Ref*) {
+    // A button pressed in the 0.1 s before the freeze closes the menu the
+    // freeze was waiting for; freezing afterwards would leave the game stuck
+    // with no menu to resume it.
+    unschedule(&CommonLayer::realPauseCallback);
     if (engine::Scene* scene = runningScene()) {
         if (engine::Node* pauseLayer = scene->getChildByTag(kPauseMenuTag)) {
             // The press that closes the menu is still being handled by one of

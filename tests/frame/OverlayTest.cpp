@@ -244,3 +244,27 @@ TEST_F(FrameTest, OverlayTwoPressesBeforeTheFreezeOpenOneMenu) {
     stage->advanceSeconds(0.5);
     EXPECT_FALSE(frame->isPaused());
 }
+
+// A button of the pause menu pressed in the 0.1 s before the freeze: the menu
+// is gone, so the delayed freeze must not come and leave the game stuck with
+// no menu to resume it.
+class FrameOverlayPressBeforeTheFreeze : public FrameTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FrameOverlayPressBeforeTheFreeze, LeavesTheGameRunning) {
+    GameManager* game = GameManager::singleton();
+    game->setCoins(100);
+    CommonLayer* frame = startProbe(2);
+    tapPauseButton();
+    tapPauseMenuButton(GetParam());
+    ASSERT_EQ(child(2), nullptr);
+    ASSERT_FALSE(frame->isPaused()) << "still inside the 0.1 s";
+    stage->advanceSeconds(0.5);
+    EXPECT_FALSE(frame->isPaused());
+    EXPECT_FALSE(engine::Director::shared().isPaused());
+    const int updates = probe()->updates;
+    stage->advanceFrames(5);
+    EXPECT_EQ(probe()->updates, updates + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameOverlay, FrameOverlayPressBeforeTheFreeze,
+                         ::testing::Values("Menus/pauseMenu/resume%s.png", "Menus/pauseMenu/skipGame%s.png"));
