@@ -1,6 +1,11 @@
-// The ad network's manager and the host callbacks, through the desktop registry.
+// The ad network's manager, the host callbacks and the renderer start-up,
+// through the desktop registry.
 #include "CoreFixture.h"
+#include "app/GameApp.h"
 #include "app/HostCallbacks.h"
+#include "app/RendererStartup.h"
+#include "engine/Analytics.h"
+#include "screens/Menu.h"
 
 class CoreHost : public CoreTest {};
 
@@ -56,4 +61,36 @@ TEST_F(CoreHost, CallbacksReachTheGame) {
     HostCallbacks::resultOfPurchaseOperation(1, "coins_pack_1");
     EXPECT_TRUE(logged("resultOfPurchaseOperation: result 1 for coins_pack_1"));
     EXPECT_EQ(gm->getCoins(), 300);
+}
+
+TEST_F(CoreHost, OnlyTheFirstRendererStartUpLaunchesTheGame) {
+    engine::RecordingAnalytics analytics;
+    engine::Analytics::setShared(&analytics);
+    engine::Director& director = engine::Director::shared();
+    director.setView(nullptr);  // as at process start: no drawing surface yet
+
+    rendererStartup(640, 960);
+    GameApp* app = startedGameApp();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(director.getView(), &engine::View::shared());
+    EXPECT_EQ(engine::View::shared().getFrameSize().width, 640.0f);
+    EXPECT_EQ(engine::View::shared().getFrameSize().height, 960.0f);
+    EXPECT_EQ(analytics.sessionsStarted, 1);
+    EXPECT_EQ(audio.musicPath(), "Sounds/SONG_hustle_bustle_techno_synthesizer_track.mp3");
+    director.mainLoop(1.0f / 60, nullptr);
+    engine::Scene* menu = director.getRunningScene();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<Menu*>(menu->getChildren().front()), nullptr);
+
+    // The surface is re-created: the running game stays as it is.
+    audio.clearCalls();
+    rendererStartup(320, 480);
+    director.mainLoop(1.0f / 60, nullptr);
+    EXPECT_EQ(startedGameApp(), app);
+    EXPECT_EQ(engine::View::shared().getFrameSize().width, 640.0f);
+    EXPECT_EQ(analytics.sessionsStarted, 1);
+    EXPECT_TRUE(audio.calls().empty());
+    EXPECT_EQ(director.getRunningScene(), menu);
+    engine::Analytics::setShared(nullptr);
 }
