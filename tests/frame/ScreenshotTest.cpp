@@ -3,45 +3,19 @@
 // win and lose titles. A shot is compared with the image kept in
 // tests/frame/golden with a small tolerance (font rasterising may move a few
 // edge pixels); run with ZQ_UPDATE_GOLDEN=1 to write the current shots as the
-// new golden images, and look at them before committing.
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
+// new golden images, and look at them before committing. The shots taken are
+// kept in the build tree (tests/frame/screenshots).
 #include <string>
 
 #include "FrameTestSupport.h"
+#include "GoldenImage.h"
 #include "core/GameManager.h"
-#include "engine/Platform.h"
-#include "engine/Texture.h"
 
 using namespace frametest;
-namespace fs = std::filesystem;
 
 namespace {
 
-struct Difference {
-    double meanChannel = 0;  // mean absolute difference per channel, 0..255
-    double strongShare = 0;  // share of pixels with a channel off by more than 48
-};
-
-Difference compare(const engine::Image& a, const engine::Image& b) {
-    Difference d;
-    const std::size_t pixels = static_cast<std::size_t>(a.width) * a.height;
-    double sum = 0;
-    std::size_t strong = 0;
-    for (std::size_t p = 0; p < pixels; ++p) {
-        int worst = 0;
-        for (int c = 0; c < 4; ++c) {
-            const int diff = std::abs(int(a.rgba[p * 4 + c]) - int(b.rgba[p * 4 + c]));
-            sum += diff;
-            worst = std::max(worst, diff);
-        }
-        if (worst > 48) ++strong;
-    }
-    d.meanChannel = sum / (pixels * 4.0);
-    d.strongShare = double(strong) / pixels;
-    return d;
-}
+const zqtest::GoldenImages kGolden(ZQ_FRAME_GOLDEN_DIR, ZQ_FRAME_OUTPUT_DIR, zqtest::kScreenTolerance);
 
 class FrameScreenshots : public FrameTest, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -54,28 +28,7 @@ protected:
         for (int i = 0; i < 7; ++i) game->incLevel();
     }
     void expectLooksAsBefore(const std::string& name) {
-        const std::string file = name + "_" + GetParam() + ".png";
-        fs::create_directories(ZQ_FRAME_OUTPUT_DIR);
-        const fs::path shot = fs::path(ZQ_FRAME_OUTPUT_DIR) / file;
-        const fs::path golden = fs::path(ZQ_FRAME_GOLDEN_DIR) / file;
-        ASSERT_TRUE(stage->screenshot(shot.string()));
-
-        const char* update = std::getenv("ZQ_UPDATE_GOLDEN");
-        if (update && std::string(update) == "1") {
-            fs::create_directories(golden.parent_path());
-            fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-            return;
-        }
-        ASSERT_TRUE(fs::exists(golden)) << golden << " is missing; run with ZQ_UPDATE_GOLDEN=1 and look at it";
-        engine::Image now, before;
-        std::string error;
-        ASSERT_TRUE(engine::Platform::imageLoader()->load(shot.string(), now, error)) << error;
-        ASSERT_TRUE(engine::Platform::imageLoader()->load(golden.string(), before, error)) << error;
-        ASSERT_EQ(now.width, before.width);
-        ASSERT_EQ(now.height, before.height);
-        const Difference d = compare(now, before);
-        EXPECT_LT(d.meanChannel, 1.5) << file;
-        EXPECT_LT(d.strongShare, 0.005) << file;
+        kGolden.expectScreenshotMatches(*stage, name + "_" + GetParam());
     }
     void openPauseMenu() {
         startFlies();
