@@ -1,10 +1,12 @@
-// Helpers for the platform tests: temporary directories, log capture,
-// pictures written at run time, and image comparison.
+// Helpers for the platform tests: temporary directories, log capture and
+// pictures made at run time. PNG files and image comparison come from the
+// shared test support (ImageFiles.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "ImageFiles.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 
@@ -43,18 +45,6 @@ private:
 // A deterministic test picture: a diagonal gradient with a transparent
 // corner and a solid disc, so rotations, flips and tints are visible.
 engine::Image makePicture(int width, int height, engine::Color4B tint = {255, 255, 255, 255});
-// Writes an RGBA image as a PNG (SDL_image).
-bool writePng(const engine::Image& image, const std::string& path);
-// Reads a PNG into RGBA (SDL_image); empty image when it cannot.
-engine::Image readPng(const std::string& path);
-
-struct ImageDiff {
-    bool sameSize = false;
-    double meanAbs = 0;          // mean absolute difference over every channel
-    double fractionOver = 0;     // fraction of pixels with any channel off by more than the threshold
-};
-ImageDiff compareImages(const engine::Image& a, const engine::Image& b, int threshold = 24);
-
 // The RGBA pixel at (x, y), rows from the top.
 engine::Color4B pixelAt(const engine::Image& image, int x, int y);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "GoldenImage.h"
 #include "PlatformTestSupport.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -118,20 +119,9 @@ protected:
     }
 
     void expectMatchesGolden(const std::string& name, const engine::Image& actual) {
-        const std::string golden = std::string(ZQ_PLATFORM_GOLDEN_DIR) + "/" + name + ".png";
-        if (std::getenv("ZQ_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(zqtest::writePng(actual, golden));
-            GTEST_SKIP() << "golden written: " << golden;
-        }
-        engine::Image expected = zqtest::readPng(golden);
-        ASSERT_FALSE(expected.empty()) << "no golden " << golden << " (run with ZQ_UPDATE_GOLDEN=1)";
-        zqtest::ImageDiff d = zqtest::compareImages(actual, expected);
-        const std::string saved = std::filesystem::absolute(name + ".actual.png").string();
-        if (!d.sameSize || d.meanAbs > 1.0 || d.fractionOver > 0.005) zqtest::writePng(actual, saved);
-        ASSERT_TRUE(d.sameSize) << "size differs; actual in " << saved;
-        EXPECT_LE(d.meanAbs, 1.0) << "actual in " << saved;
-        EXPECT_LE(d.fractionOver, 0.005) << "actual in " << saved;
+        golden.expectMatches(actual, name);
     }
+    const zqtest::GoldenImages golden{ZQ_PLATFORM_GOLDEN_DIR, ZQ_PLATFORM_OUTPUT_DIR, zqtest::kRendererTolerance};
 };
 
 }  // namespace
