@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "StageTest.h"
 #include "bot/Autoplay.h"
 #include "core/GameManager.h"
 #include "engine/Director.h"
@@ -17,19 +18,12 @@
 
 namespace {
 
-class BotRun : public ::testing::Test {
+class BotRun : public zqtest::StageTest {
 protected:
-    void SetUp() override {
-        engine::Director::shared().resetForTests();
+    engine::testing::StageOptions stageOptions() const override {
         engine::testing::StageOptions options;
         options.seed = 2024;
-        stage = std::make_unique<engine::testing::HeadlessStage>(options);
-        GameManager::singleton()->resetForTests();
-    }
-    void TearDown() override {
-        engine::Director::shared().resetForTests();
-        engine::AutoreleasePool::drain();
-        stage.reset();
+        return options;
     }
 
     // One frame, then the bot's input for the gap before the next.
@@ -69,7 +63,6 @@ protected:
         return overlay() ? overlay()->getResult() : 0;
     }
 
-    std::unique_ptr<engine::testing::HeadlessStage> stage;
     std::set<std::string> seen;
     int difficulty = -1;
 };
