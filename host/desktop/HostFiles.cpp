@@ -8,23 +8,48 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/Log.h"
 
 namespace host {
 
+namespace {
+
+// Files that exist but could not be read. They may hold what the player
+// earned, so they are never written over: a later write is refused.
+std::set<std::string>& unreadableFiles() {
+    static std::set<std::string> files;
+    return files;
+}
+
+std::optional<std::string> markUnreadable(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && unreadableFiles().insert(path).second)
+        engine::log("host: %s exists but cannot be read; it is kept as it is and not written", path.c_str());
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> readWholeFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) return markUnreadable(path);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) return markUnreadable(path);
     std::ostringstream buf;
     buf << in.rdbuf();
-    if (in.bad()) return std::nullopt;
+    if (in.bad()) return markUnreadable(path);
     return buf.str();
 }
 
 bool writeWholeFileAtomically(const std::string& path, const std::string& content) {
     namespace fs = std::filesystem;
+    if (unreadableFiles().count(path)) {
+        engine::log("host: %s was not readable; it is not written over", path.c_str());
+        return false;
+    }
     std::error_code ec;
     fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);

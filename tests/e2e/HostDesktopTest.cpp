@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "engine/Log.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/HostFiles.h"
 
@@ -244,5 +245,25 @@ TEST(HostDesktop, InterstitialPlaceholderClosesWithItsButtonAndCanBeSwitchedOff)
         rig.host->overlay().touchUp(close);
         EXPECT_FALSE(rig.host->overlay().visible());
     }
+    fs::remove_all(dir);
+}
+
+TEST(HostDesktop, AFileThatExistsButCannotBeReadIsNeverWrittenOver) {
+    std::string dir = freshDir();
+    // A directory where the cloud file should be: it exists, and reading it fails.
+    std::string cloud = dir + "/cloud.txt";
+    fs::create_directories(cloud);
+    std::vector<std::string> lines;
+    int listener = engine::Log::addListener([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_FALSE(host::readWholeFile(cloud).has_value());
+    EXPECT_FALSE(host::writeWholeFileAtomically(cloud, "1;2;"));
+    engine::Log::removeListener(listener);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("exists but cannot be read"), std::string::npos);
+    EXPECT_NE(lines[1].find("is not written over"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(cloud));
+    // A file that is simply missing is written as usual.
+    EXPECT_FALSE(host::readWholeFile(dir + "/new.txt").has_value());
+    EXPECT_TRUE(host::writeWholeFileAtomically(dir + "/new.txt", "1;2;"));
     fs::remove_all(dir);
 }
