@@ -98,8 +98,9 @@ engine::Color3B CommonLayer::getColorForMinigame() const {
 float CommonLayer::getTimeTick() {
     // Whole milliseconds of the engine's monotonic clock, which starts with the
     // process: the 32-bit wrap is 49 days away and the float keeps every
-    // millisecond for the first 4.6 hours of a session.
-    const auto ms = static_cast<std::uint32_t>(std::floor(engine::Clock::shared().nowMs()));
+    // millisecond for the first 4.6 hours of a session. Through 64 bits, so
+    // the wrap is a wrap and not an out-of-range conversion.
+    const auto ms = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::floor(engine::Clock::shared().nowMs())));
     return static_cast<float>(ms);
 }
 

@@ -268,3 +268,14 @@ TEST_P(FrameOverlayPressBeforeTheFreeze, LeavesTheGameRunning) {
 
 INSTANTIATE_TEST_SUITE_P(FrameOverlay, FrameOverlayPressBeforeTheFreeze,
                          ::testing::Values("Menus/pauseMenu/resume%s.png", "Menus/pauseMenu/skipGame%s.png"));
+
+// The tick is the clock's whole milliseconds in 32 bits: past 2^32 ms it wraps.
+TEST(FrameOverlayTick, WrapsAtThirtyTwoBits) {
+    engine::ManualClock clock;
+    engine::Clock::setShared(&clock);
+    clock.setMs(1234.9);
+    EXPECT_EQ(CommonLayer::getTimeTick(), 1234.0f);
+    clock.setMs(4294967296.0 + 5.5);
+    EXPECT_EQ(CommonLayer::getTimeTick(), 5.0f);
+    engine::Clock::setShared(nullptr);
+}
