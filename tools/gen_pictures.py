@@ -708,6 +708,16 @@ def flies_game():
     png(surf, "1FliesGame/fly_blood.png")
 
 
+def minigame_pictures():
+    """Each further minigame draws its own pictures in tools/minigames/<name>.py,
+    a module with draw(png), where png(surface, relative_path) saves a picture."""
+    import importlib
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "minigames")
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".py") and not name.startswith("_"):
+            importlib.import_module("minigames." + name[:-3]).draw(png)
+
+
 def main():
     if not os.path.isdir(os.path.join(OUT, "Fonts")):
         sys.exit("gen_pictures: %s/Fonts is missing; run tools/copy-fonts first" % OUT)
@@ -724,6 +734,7 @@ def main():
         hearts(g)
         presentation(g)
     flies_game()
+    minigame_pictures()
 
 
 if __name__ == "__main__":

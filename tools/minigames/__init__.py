@@ -1,0 +1,1 @@
+"""Pictures of the minigames past the first: one module a minigame, each with draw(png)."""
