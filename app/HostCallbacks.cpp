@@ -5,16 +5,19 @@
 #include "core/GameManager.h"
 #include "engine/Log.h"
 #include "screens/Menu.h"
+#include "screens/ScoresMenu.h"
 #include "screens/Shop.h"
 
 namespace HostCallbacks {
 
 void notifyLoginHasSucceeded() {
     if (Menu* menu = Menu::Instance()) menu->setLoginVisible(false);
+    if (ScoresMenu* scores = ScoresMenu::Instance()) scores->showButtons(true);
 }
 
 void notifyLogoutHasSucceeded() {
     if (Menu* menu = Menu::Instance()) menu->setLoginVisible(true);
+    if (ScoresMenu* scores = ScoresMenu::Instance()) scores->showButtons(false);
 }
 
 void resultOfPurchaseOperation(int result, const std::string& productId) {

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "screens/MenuPlay.h"
+#include "screens/ScoresMenu.h"
 #include "screens/ScreenText.h"
 #include "screens/Shop.h"
 
@@ -183,8 +184,7 @@ void Menu::menuScoreCallback(engine::Ref*) {
     GameManager::singleton()->playSoundEffect(kSelectSound, false);
     engine::Analytics::shared().logEvent("Enter Scores menu");
     GameManager::singleton()->resetWholeGame();
-    // When the scores menu exists: engine::Director::shared().replaceScene(ScoresMenu::scene());
-    screens::screenNotAvailable("ScoresMenu");
+    engine::Director::shared().replaceScene(ScoresMenu::scene());
 }
 
 void Menu::menuShopCallback(engine::Ref*) {
