@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kFont = "Fonts/ghoulish_fright_aoe.ttf";
 constexpr engine::Color3B kTextColor{73, 56, 44};
+constexpr float kUnitRightLimit = 316;  // 4 points inside the screen's right edge
 
 engine::Sprite* addSprite(engine::Layer* layer, const std::string& path, engine::Vec2 position, int z) {
     auto* sprite = engine::Sprite::create(path);
@@ -77,7 +78,11 @@ void PlayersScores::addArcadeRecord() {
     addText(this, texts->stringForKey("arcadeModeScore2"), 28, {120, 430}, {0, 0.5f}, 2);
     // Right-aligned on x = 205 and the unit left-aligned on 215, whatever the number of digits.
     addText(this, numberText(gm->getBestScoreArcadeMode()), 50, {205, 388}, {1, 0.5f}, 2);
-    addText(this, texts->stringForKey("points"), 36, {215, 384}, {0, 0.5f}, 2);
+    auto* unit = addText(this, texts->stringForKey("points"), 36, {215, 384}, {0, 0.5f}, 2);
+    // A long unit ("puntos") would run off the right edge of the screen: it is
+    // narrowed to fit, its left edge staying at 215.
+    const float width = unit->getContentSize().width;
+    if (215 + width > kUnitRightLimit) unit->setScaleX((kUnitRightLimit - 215) / width);
 }
 
 std::vector<int> PlayersScores::drawRowSizes(int games) {
