@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "screens/MenuOptions.h"
 #include "screens/MenuPlay.h"
 #include "screens/ScoresMenu.h"
 #include "screens/ScreenText.h"
@@ -196,8 +197,7 @@ void Menu::menuShopCallback(engine::Ref*) {
 void Menu::menuOptionsCallback(engine::Ref*) {
     GameManager::singleton()->playSoundEffect(kSelectSound, false);
     engine::Analytics::shared().logEvent("Entered Options Menu");
-    // When the options screen exists: engine::Director::shared().replaceScene(MenuOptions::scene());
-    screens::screenNotAvailable("MenuOptions");
+    engine::Director::shared().replaceScene(MenuOptions::scene());
 }
 
 void Menu::googleLoginCallback(engine::Ref*) {
