@@ -2,7 +2,6 @@
 #include "screens/ScreenText.h"
 
 #include "core/GameManager.h"
-#include "engine/Log.h"
 
 namespace screens {
 
@@ -13,10 +12,6 @@ std::vector<std::pair<std::string, int>> runParameters() {
             {"Score", gm->getScore()},
             {"Continues", gm->getContinues()},
             {"Skips", gm->getSkips()}};
-}
-
-void screenNotAvailable(const char* screenName) {
-    engine::log("%s is not part of this build yet; staying on this screen", screenName);
 }
 
 }  // namespace screens

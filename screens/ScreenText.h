@@ -23,8 +23,4 @@ inline std::string captionText(const std::string& caption) { return " " + captio
 // The five integers logged with the run's analytics events, read now.
 std::vector<std::pair<std::string, int>> runParameters();
 
-// A button whose screen is not in the game yet: it has played its sound and
-// logged its event; this leaves a log line and stays on the current screen.
-void screenNotAvailable(const char* screenName);
-
 }  // namespace screens
