@@ -21,7 +21,17 @@ bool updatingGoldenImages() {
 GoldenImages::GoldenImages(fs::path goldenDir, fs::path outputDir, GoldenTolerance tolerance)
     : goldenDir_(std::move(goldenDir)), outputDir_(std::move(outputDir)), tolerance_(tolerance) {}
 
-fs::path GoldenImages::outputFor(const std::string& name) const { return outputDir_ / (name + ".png"); }
+// One folder per test: tests that run in parallel may show the same picture
+// under the same name, and must not read back each other's files.
+fs::path GoldenImages::outputFor(const std::string& name) const {
+    std::string test = "outside-a-test";
+    if (const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        test = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& ch : test)
+            if (ch == '/') ch = '_';
+    }
+    return outputDir_ / test / (name + ".png");
+}
 fs::path GoldenImages::goldenFor(const std::string& name) const { return goldenDir_ / (name + ".png"); }
 
 void GoldenImages::expectMatches(const engine::Image& actual, const std::string& name) const {
@@ -30,8 +40,8 @@ void GoldenImages::expectMatches(const engine::Image& actual, const std::string&
 
 void GoldenImages::expectScreenshotMatches(engine::testing::HeadlessStage& stage, const std::string& name) const {
     std::error_code ec;
-    fs::create_directories(outputDir_, ec);
     const fs::path shot = outputFor(name);
+    fs::create_directories(shot.parent_path(), ec);
     ASSERT_TRUE(stage.screenshot(shot.string())) << "could not write the screenshot " << shot;
     const engine::Image actual = readPng(shot.string());
     ASSERT_FALSE(actual.empty()) << "could not read back the screenshot " << shot;
@@ -60,7 +70,7 @@ void GoldenImages::check(const engine::Image& actual, const std::string& name, b
     auto keep = [&]() -> std::string {
         if (!saved) {
             std::error_code ec;
-            fs::create_directories(outputDir_, ec);
+            fs::create_directories(output.parent_path(), ec);
             if (!writePng(actual, output.string())) return "(could not be written to " + output.string() + ")";
         }
         return output.string();
