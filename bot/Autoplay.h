@@ -87,5 +87,6 @@ std::unique_ptr<Strategy> makeMainMenuStrategy();
 std::unique_ptr<Strategy> makePlayMenuStrategy();
 std::unique_ptr<Strategy> makeGameOverStrategy();
 std::unique_ptr<Strategy> makeFliesStrategy();
+std::unique_ptr<Strategy> makeFootballStrategy();
 
 }  // namespace bot

@@ -10,6 +10,7 @@
 #include "frame/CommonLayer.h"
 #include "frame/PresentationLayer.h"
 #include "minigames/FliesGame.h"
+#include "minigames/FootballGame.h"
 #include "screens/GameOver.h"
 
 namespace {
@@ -57,6 +58,7 @@ engine::Layer* GameManager::getMinigameNode(int id) const {
     // Only the minigames whose classes are built appear here; any other id has no layer.
     switch (id) {
         case 1: return FliesGame::create();
+        case 9: return FootballGame::create();
         default: return nullptr;
     }
 }
