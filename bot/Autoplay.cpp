@@ -16,6 +16,7 @@ Autoplay::Autoplay(Options options) : options_(options) {
     setStrategy("MenuPlay", makePlayMenuStrategy());
     setStrategy("GameOver", makeGameOverStrategy());
     setStrategy("FliesGame", makeFliesStrategy());
+    setStrategy("CouplesGame", makeCouplesStrategy());
     setStrategy("FootballGame", makeFootballStrategy());
 }
 
