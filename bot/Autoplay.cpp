@@ -17,6 +17,7 @@ Autoplay::Autoplay(Options options) : options_(options) {
     setStrategy("GameOver", makeGameOverStrategy());
     setStrategy("FliesGame", makeFliesStrategy());
     setStrategy("CouplesGame", makeCouplesStrategy());
+    setStrategy("OrderingGame", makeOrderingStrategy());
     setStrategy("FootballGame", makeFootballStrategy());
 }
 

@@ -12,6 +12,7 @@
 #include "minigames/CouplesGame.h"
 #include "minigames/FliesGame.h"
 #include "minigames/FootballGame.h"
+#include "minigames/OrderingGame.h"
 #include "screens/GameOver.h"
 
 namespace {
@@ -61,6 +62,7 @@ engine::Layer* GameManager::getMinigameNode(int id) const {
         case 1: return FliesGame::create();
         case 8: return CouplesGame::create();
         case 9: return FootballGame::create();
+        case 10: return OrderingGame::create();
         default: return nullptr;
     }
 }
