@@ -9,6 +9,9 @@ namespace bot {
 
 namespace {
 constexpr int kMinigameTag = 0;
+
+// Screens the bot still works through when told to sit out the minigames.
+bool isMenuScreen(const std::string& name) { return name == "Menu" || name == "MenuPlay" || name == "GameOver"; }
 }
 
 Autoplay::Autoplay(Options options) : options_(options) {
@@ -57,16 +60,40 @@ std::vector<InputEvent> Autoplay::step(engine::Scene* scene) {
     Strategy* strategy = screen ? strategyFor(screen->className()) : nullptr;
     View view{scene, screen, framesOnScreen_, &options_};
     if (strategy) strategy->observe(view);
+    const bool acting = screen && strategy && framesOnScreen_ >= options_.reactionFrames &&
+                        (options_.playMinigames || isMenuScreen(screen->className()));
+    if (acting) {
+        if (auto tilt = strategy->chooseTilt(view))
+            events.push_back({InputEvent::Kind::Tilt, {}, 0, tilt->x, tilt->y, tilt->z});
+    }
+    // A path being drawn goes on one point a frame, then the finger lifts.
+    if (!gesture_.empty()) {
+        if (gestureNext_ < gesture_.size()) {
+            fingerAt_ = gesture_[gestureNext_++];
+            events.push_back({InputEvent::Kind::TouchMove, fingerAt_, 0});
+        } else {
+            events.push_back({InputEvent::Kind::TouchUp, fingerAt_, 0});
+            gesture_.clear();
+            fingerDown_ = false;
+        }
+        return events;
+    }
     // A finger that went down is lifted in the next gap, where it is: a tap.
     if (fingerDown_) {
         events.push_back({InputEvent::Kind::TouchUp, fingerAt_, 0});
         fingerDown_ = false;
         return events;
     }
-    if (!screen || framesOnScreen_ < options_.reactionFrames) return events;
-    if (!strategy) return events;
-    const std::string name = screen->className();
-    if (!options_.playMinigames && name != "Menu" && name != "MenuPlay" && name != "GameOver") return events;
+    if (!acting) return events;
+    if (auto path = strategy->chooseGesture(view); path && !path->empty()) {
+        gesture_ = std::move(*path);
+        gestureNext_ = 1;
+        fingerAt_ = gesture_.front();
+        fingerDown_ = true;
+        events.push_back({InputEvent::Kind::TouchDown, fingerAt_, 0});
+        ++taps_;
+        return events;
+    }
     if (auto at = strategy->chooseTap(view)) {
         events.push_back({InputEvent::Kind::TouchDown, *at, 0});
         fingerDown_ = true;

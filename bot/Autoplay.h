@@ -24,10 +24,20 @@ class Scene;
 namespace bot {
 
 struct InputEvent {
-    enum class Kind { TouchDown, TouchUp, Back };
+    enum class Kind { TouchDown, TouchMove, TouchUp, Back, Tilt };
     Kind kind = Kind::TouchDown;
     engine::Vec2 at;  // design points, origin bottom left
     int id = 0;
+    double x = 0, y = 0, z = 0;  // Tilt: the device's acceleration in g
+};
+
+// A finger's path: down at the first point, one move a frame through the
+// others, up at the last.
+using Gesture = std::vector<engine::Vec2>;
+
+// How the device is held, in g (a level device lying flat is (0, 0, -1)).
+struct Tilt {
+    double x = 0, y = 0, z = -1;
 };
 
 struct Options {
@@ -52,8 +62,12 @@ public:
     virtual void reset() {}
     // Every frame the screen is up, whether or not the finger is free.
     virtual void observe(const View&) {}
-    // Where to tap now, if anywhere.
-    virtual std::optional<engine::Vec2> chooseTap(const View& view) = 0;
+    // Where to tap now, if anywhere (asked when the finger is free).
+    virtual std::optional<engine::Vec2> chooseTap(const View&) { return std::nullopt; }
+    // A swipe or drag to make now, if any (asked before chooseTap).
+    virtual std::optional<Gesture> chooseGesture(const View&) { return std::nullopt; }
+    // How to hold the device this frame, if it matters (asked every frame).
+    virtual std::optional<Tilt> chooseTilt(const View&) { return std::nullopt; }
 };
 
 class Autoplay {
@@ -79,6 +93,8 @@ private:
     int framesOnScreen_ = 0;
     bool fingerDown_ = false;
     engine::Vec2 fingerAt_;
+    Gesture gesture_;             // the path being drawn, empty when none
+    std::size_t gestureNext_ = 0;  // its next point
     int taps_ = 0;
 };
 

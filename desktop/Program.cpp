@@ -441,8 +441,10 @@ void Program::autoplayStep() {
         engine::Vec2 px = view.designToView(e.at);
         switch (e.kind) {
             case bot::InputEvent::Kind::TouchDown: pointerDown(px, false); break;
+            case bot::InputEvent::Kind::TouchMove: pointerMove(px, false); break;
             case bot::InputEvent::Kind::TouchUp: pointerUp(px, false); break;
             case bot::InputEvent::Kind::Back: key(engine::Key::Back, false); break;
+            case bot::InputEvent::Kind::Tilt: motion_.setScripted({e.x, e.y, e.z}); break;
         }
     }
 #endif

@@ -32,8 +32,10 @@ protected:
         for (const bot::InputEvent& e : player.step(engine::Director::shared().getRunningScene())) {
             switch (e.kind) {
                 case bot::InputEvent::Kind::TouchDown: stage->touchDown(e.at, e.id); break;
+                case bot::InputEvent::Kind::TouchMove: stage->touchMove(e.at, e.id); break;
                 case bot::InputEvent::Kind::TouchUp: stage->touchUp(e.at, e.id); break;
                 case bot::InputEvent::Kind::Back: stage->pressBack(); break;
+                case bot::InputEvent::Kind::Tilt: stage->accelerate(e.x, e.y, e.z); break;
             }
         }
         const std::string name = bot::Autoplay::screenClassName(engine::Director::shared().getRunningScene());

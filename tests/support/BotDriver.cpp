@@ -13,8 +13,10 @@ void BotDriver::frame() {
     for (const bot::InputEvent& e : player_.step(engine::Director::shared().getRunningScene())) {
         switch (e.kind) {
             case bot::InputEvent::Kind::TouchDown: stage_.touchDown(e.at, e.id); break;
+            case bot::InputEvent::Kind::TouchMove: stage_.touchMove(e.at, e.id); break;
             case bot::InputEvent::Kind::TouchUp: stage_.touchUp(e.at, e.id); break;
             case bot::InputEvent::Kind::Back: stage_.pressBack(); break;
+            case bot::InputEvent::Kind::Tilt: stage_.accelerate(e.x, e.y, e.z); break;
         }
     }
     seen_.insert(bot::Autoplay::screenClassName(engine::Director::shared().getRunningScene()));
