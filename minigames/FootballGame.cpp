@@ -145,7 +145,8 @@ void FootballGame::decideShot(float dt) {
             won = true;
             break;
         case Outcome::Wide:
-            ball->runAction(engine::RepeatForever::create(engine::MoveBy::create(dt, shotDirection * (kWideSpeed * dt))));
+            ball->runAction(
+                engine::RepeatForever::create(engine::MoveBy::create(dt, shotDirection * (kWideSpeed * dt))));
             break;
         case Outcome::LeftPost:
         case Outcome::RightPost:

@@ -309,14 +309,20 @@ protected:
     }
 };
 
+// Whenever the bot starts looking, the arrow and the keeper are somewhere else in their cycles.
 TEST_F(MinigameFootballBot, WinsAtDifficultyZeroAndTwo) {
     for (int level : {0, 10}) {
-        bot::Autoplay player;
-        zqtest::BotDriver driver(*stage, player);
-        EXPECT_EQ(driver.playMinigame(9, "FootballGame", level), 1) << "level " << level;
-        EXPECT_EQ(GameManager::singleton()->getDifficulty(), level == 0 ? 0 : 2);
-        EXPECT_EQ(player.tapsMade(), 1) << "one press is all it takes";
-        GameManager::singleton()->resetForTests();
+        for (int reaction : {12, 21, 34, 47}) {
+            bot::Options options;
+            options.reactionFrames = reaction;
+            bot::Autoplay player(options);
+            zqtest::BotDriver driver(*stage, player);
+            EXPECT_EQ(driver.playMinigame(9, "FootballGame", level), 1)
+                << "level " << level << ", reaction " << reaction;
+            EXPECT_EQ(GameManager::singleton()->getDifficulty(), level == 0 ? 0 : 2);
+            EXPECT_EQ(player.tapsMade(), 1) << "one press is all it takes";
+            GameManager::singleton()->resetForTests();
+        }
     }
 }
 
