@@ -25,6 +25,16 @@ const char* const kFrontPictures[kCardsInPlay] = {"8CouplesGame/couple1.png", "8
 const char* const kBackPicture = "8CouplesGame/back.png";
 }  // namespace
 
+engine::Rect CouplesGame::cardBox(const engine::Node* card) {
+    // The whole card, also while a flip squashes its drawing: a turn is a
+    // camera effect and does not make the card narrower to the finger.
+    const engine::Size size = card->getContentSize();
+    const float w = size.width * card->getScaleX();
+    const float h = size.height * card->getScaleY();
+    const engine::Vec2 at = card->getPosition();
+    return engine::Rect(at.x - w / 2, at.y - h / 2, w, h);
+}
+
 CouplesGame* CouplesGame::create() { return engine::createObject<CouplesGame>(); }
 
 bool CouplesGame::isCouple(int card, int first) {
@@ -103,7 +113,7 @@ void CouplesGame::touchEnded(engine::Touch* touch) {
     const engine::Vec2 at = touch->getLocation();
     for (int i = 0; i < cardCount; ++i) {
         // The front's box counts while it is hidden: it lies where the back does.
-        if (!cardFronts[i]->boundingBox().containsPoint(at)) continue;
+        if (!cardBox(cardFronts[i]).containsPoint(at)) continue;
         if (cardTurned[i]) return;
         if (selectedCards == 0) {
             flip(cardBacks[i], cardFronts[i]);

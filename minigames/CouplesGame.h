@@ -22,6 +22,8 @@ public:
 
     // Cards 2k and 2k + 1 are couple k: is `card`, chosen after `firstCard`, its partner?
     static bool isCouple(int card, int firstCard);
+    // Where a card takes a tap, in its parent's space.
+    static engine::Rect cardBox(const engine::Node* card);
 
     int obtainFreePosition();
     void flip(engine::Node* shown, engine::Node* hidden);

@@ -3,6 +3,8 @@
 // the bot, and golden shots under the overlay.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -184,6 +186,19 @@ TEST_F(MinigameCouples, AFailedPairTurnsBackHalfASecondAfterTheSecondTap) {
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(faceDown(i)) << "card " << i;
 }
 
+TEST_F(MinigameCouples, ACardTurningBackTakesATapOnItsEdge) {
+    startCouples();
+    CouplesGame* game = couples();
+    tapCard(0);
+    tapCard(2);
+    while (game->isCardTurned(2)) stage->advanceFrames(1);
+    stage->advanceFrames(2);  // half way through the turn the drawing is a sliver
+    ASSERT_LT(std::abs(game->getCardFront(2)->getCameraScaleX()), 0.6f);
+    const engine::Vec2 edge = game->getCardFront(2)->getPosition() + engine::Vec2(40, 0);
+    stage->tap(edge, 1);
+    EXPECT_EQ(game->getFirstCard(), 2);
+}
+
 TEST_F(MinigameCouples, TapsOnTurnedCardsAndBetweenCardsDoNothing) {
     startCouples();
     CouplesGame* game = couples();
@@ -259,11 +274,12 @@ INSTANTIATE_TEST_SUITE_P(MinigameCouples, MinigameCouplesRule,
 
 // --- The bot -------------------------------------------------------------------
 
-class MinigameCouplesBot : public StageTest, public ::testing::WithParamInterface<int> {
+// Level and seed: another seed deals the cards in another order.
+class MinigameCouplesBot : public StageTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     engine::testing::StageOptions stageOptions() const override {
         engine::testing::StageOptions options;
-        options.seed = 808;
+        options.seed = static_cast<std::uint64_t>(GetParam().second);
         return options;
     }
 };
@@ -271,13 +287,15 @@ protected:
 TEST_P(MinigameCouplesBot, WinsAtDifficultyZeroAndTwo) {
     bot::Autoplay player;
     BotDriver driver(*stage, player);
-    EXPECT_EQ(driver.playMinigame(8, "CouplesGame", GetParam()), 1);
-    EXPECT_EQ(GameManager::singleton()->getDifficulty(), GetParam() / 5);
+    EXPECT_EQ(driver.playMinigame(8, "CouplesGame", GetParam().first), 1);
+    EXPECT_EQ(GameManager::singleton()->getDifficulty(), GetParam().first / 5);
     EXPECT_GE(player.tapsMade(), 6);
     EXPECT_LE(player.tapsMade(), 12) << "a perfect memory needs at most three failed tries";
 }
 
-INSTANTIATE_TEST_SUITE_P(MinigameCouples, MinigameCouplesBot, ::testing::Values(0, 10));
+INSTANTIATE_TEST_SUITE_P(MinigameCouples, MinigameCouplesBot,
+                         ::testing::Values(std::pair{0, 808}, std::pair{10, 808}, std::pair{0, 3},
+                                           std::pair{10, 3}, std::pair{10, 77}));
 
 TEST_F(MinigameCouples, BotDoingNothingLoses) {
     bot::Options options;
