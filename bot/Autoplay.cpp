@@ -22,6 +22,7 @@ Autoplay::Autoplay(Options options) : options_(options) {
     setStrategy("CouplesGame", makeCouplesStrategy());
     setStrategy("OrderingGame", makeOrderingStrategy());
     setStrategy("FootballGame", makeFootballStrategy());
+    setStrategy("WhereIsWallyGame", makeWhereIsWallyStrategy());
 }
 
 Autoplay::~Autoplay() = default;

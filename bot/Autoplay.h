@@ -106,5 +106,6 @@ std::unique_ptr<Strategy> makeFliesStrategy();
 std::unique_ptr<Strategy> makeCouplesStrategy();
 std::unique_ptr<Strategy> makeOrderingStrategy();
 std::unique_ptr<Strategy> makeFootballStrategy();
+std::unique_ptr<Strategy> makeWhereIsWallyStrategy();
 
 }  // namespace bot

@@ -13,6 +13,7 @@
 #include "minigames/FliesGame.h"
 #include "minigames/FootballGame.h"
 #include "minigames/OrderingGame.h"
+#include "minigames/WhereIsWallyGame.h"
 #include "screens/GameOver.h"
 
 namespace {
@@ -63,6 +64,7 @@ engine::Layer* GameManager::getMinigameNode(int id) const {
         case 8: return CouplesGame::create();
         case 9: return FootballGame::create();
         case 10: return OrderingGame::create();
+        case 11: return WhereIsWallyGame::create();
         default: return nullptr;
     }
 }
