@@ -23,6 +23,7 @@ Autoplay::Autoplay(Options options) : options_(options) {
     setStrategy("OrderingGame", makeOrderingStrategy());
     setStrategy("FootballGame", makeFootballStrategy());
     setStrategy("WhereIsWallyGame", makeWhereIsWallyStrategy());
+    setStrategy("WhackAMoleGame", makeWhackAMoleStrategy());
 }
 
 Autoplay::~Autoplay() = default;

@@ -107,5 +107,6 @@ std::unique_ptr<Strategy> makeCouplesStrategy();
 std::unique_ptr<Strategy> makeOrderingStrategy();
 std::unique_ptr<Strategy> makeFootballStrategy();
 std::unique_ptr<Strategy> makeWhereIsWallyStrategy();
+std::unique_ptr<Strategy> makeWhackAMoleStrategy();
 
 }  // namespace bot

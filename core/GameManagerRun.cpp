@@ -14,6 +14,7 @@
 #include "minigames/FootballGame.h"
 #include "minigames/OrderingGame.h"
 #include "minigames/WhereIsWallyGame.h"
+#include "minigames/WhackAMoleGame.h"
 #include "screens/GameOver.h"
 
 namespace {
@@ -65,6 +66,7 @@ engine::Layer* GameManager::getMinigameNode(int id) const {
         case 9: return FootballGame::create();
         case 10: return OrderingGame::create();
         case 11: return WhereIsWallyGame::create();
+        case 12: return WhackAMoleGame::create();
         default: return nullptr;
     }
 }
