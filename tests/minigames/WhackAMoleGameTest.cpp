@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -321,16 +322,19 @@ TEST_F(MinigameWhackAMole, AfterTheEndTouchesNoLongerReachTheLayer) {
 
 // --- The bot -----------------------------------------------------------------
 
-class MinigameWhackAMoleBot : public zqtest::StageTest {
+// Seeded differently, the moles come out at other moments and in other holes.
+class MinigameWhackAMoleBot : public zqtest::StageTest, public ::testing::WithParamInterface<std::uint64_t> {
 protected:
     engine::testing::StageOptions stageOptions() const override {
         engine::testing::StageOptions options;
-        options.seed = 2024;
+        options.seed = GetParam();
         return options;
     }
 };
 
-TEST_F(MinigameWhackAMoleBot, WinsAtDifficultyZeroAndTwo) {
+INSTANTIATE_TEST_SUITE_P(MinigameWhackAMole, MinigameWhackAMoleBot, ::testing::Values(2024u, 7u, 31337u));
+
+TEST_P(MinigameWhackAMoleBot, WinsAtDifficultyZeroAndTwo) {
     for (int level : {0, 10}) {
         bot::Autoplay player;
         zqtest::BotDriver driver(*stage, player);
@@ -343,7 +347,7 @@ TEST_F(MinigameWhackAMoleBot, WinsAtDifficultyZeroAndTwo) {
     }
 }
 
-TEST_F(MinigameWhackAMoleBot, DoingNothingLosesToTheFirstMissedMole) {
+TEST_P(MinigameWhackAMoleBot, DoingNothingLosesToTheFirstMissedMole) {
     bot::Options idle;
     idle.playMinigames = false;
     bot::Autoplay player(idle);
