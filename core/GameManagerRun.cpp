@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "frame/CommonLayer.h"
 #include "frame/PresentationLayer.h"
+#include "minigames/CalculatorGame.h"
 #include "minigames/CouplesGame.h"
 #include "minigames/FliesGame.h"
 #include "minigames/FootballGame.h"
@@ -62,6 +63,7 @@ engine::Layer* GameManager::getMinigameNode(int id) const {
     // Only the minigames whose classes are built appear here; any other id has no layer.
     switch (id) {
         case 1: return FliesGame::create();
+        case 6: return CalculatorGame::create();
         case 8: return CouplesGame::create();
         case 9: return FootballGame::create();
         case 10: return OrderingGame::create();
