@@ -19,6 +19,7 @@ Autoplay::Autoplay(Options options) : options_(options) {
     setStrategy("MenuPlay", makePlayMenuStrategy());
     setStrategy("GameOver", makeGameOverStrategy());
     setStrategy("FliesGame", makeFliesStrategy());
+    setStrategy("DontMoveGame", makeDontMoveStrategy());
     setStrategy("CalculatorGame", makeCalculatorStrategy());
     setStrategy("CouplesGame", makeCouplesStrategy());
     setStrategy("OrderingGame", makeOrderingStrategy());

@@ -11,6 +11,7 @@
 #include "frame/PresentationLayer.h"
 #include "minigames/CalculatorGame.h"
 #include "minigames/CouplesGame.h"
+#include "minigames/DontMoveGame.h"
 #include "minigames/FliesGame.h"
 #include "minigames/FootballGame.h"
 #include "minigames/OrderingGame.h"
@@ -63,6 +64,7 @@ engine::Layer* GameManager::getMinigameNode(int id) const {
     // Only the minigames whose classes are built appear here; any other id has no layer.
     switch (id) {
         case 1: return FliesGame::create();
+        case 3: return DontMoveGame::create();
         case 6: return CalculatorGame::create();
         case 8: return CouplesGame::create();
         case 9: return FootballGame::create();
