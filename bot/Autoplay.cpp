@@ -26,6 +26,7 @@ Autoplay::Autoplay(Options options) : options_(options) {
     setStrategy("FootballGame", makeFootballStrategy());
     setStrategy("WhereIsWallyGame", makeWhereIsWallyStrategy());
     setStrategy("WhackAMoleGame", makeWhackAMoleStrategy());
+    setStrategy("SpaceGame", makeSpaceStrategy());
 }
 
 Autoplay::~Autoplay() = default;

@@ -110,5 +110,6 @@ std::unique_ptr<Strategy> makeOrderingStrategy();
 std::unique_ptr<Strategy> makeFootballStrategy();
 std::unique_ptr<Strategy> makeWhereIsWallyStrategy();
 std::unique_ptr<Strategy> makeWhackAMoleStrategy();
+std::unique_ptr<Strategy> makeSpaceStrategy();
 
 }  // namespace bot

@@ -15,6 +15,7 @@
 #include "minigames/FliesGame.h"
 #include "minigames/FootballGame.h"
 #include "minigames/OrderingGame.h"
+#include "minigames/SpaceGame.h"
 #include "minigames/WhereIsWallyGame.h"
 #include "minigames/WhackAMoleGame.h"
 #include "screens/GameOver.h"
@@ -65,6 +66,7 @@ engine::Layer* GameManager::getMinigameNode(int id) const {
     switch (id) {
         case 1: return FliesGame::create();
         case 3: return DontMoveGame::create();
+        case 5: return SpaceGame::create();
         case 6: return CalculatorGame::create();
         case 8: return CouplesGame::create();
         case 9: return FootballGame::create();
