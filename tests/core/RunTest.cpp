@@ -171,8 +171,8 @@ TEST_F(CoreRun, MinigameSceneHasTheMinigameUnderTheOverlay) {
     EXPECT_FALSE(overlay->isPresentationMode());
 }
 
-TEST_F(CoreRun, MinigameWithoutAClassLeavesTheTitleSceneInPlace) {
-    for (int id : {0, 2, 13}) {
+TEST_F(CoreRun, AnIdOutsideTheRegistryLeavesTheTitleSceneInPlace) {
+    for (int id : {0, 13, -1}) {
         gm->runConcreteGame(1);
         engine::Scene* title = runningAfterFrame();
         gm->setCurrentGameId(id);
