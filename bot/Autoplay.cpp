@@ -20,6 +20,7 @@ Autoplay::Autoplay(Options options) : options_(options) {
     setStrategy("GameOver", makeGameOverStrategy());
     setStrategy("FliesGame", makeFliesStrategy());
     setStrategy("DontMoveGame", makeDontMoveStrategy());
+    setStrategy("AccelerometerBallGame", makeAccelerometerBallStrategy());
     setStrategy("CalculatorGame", makeCalculatorStrategy());
     setStrategy("CouplesGame", makeCouplesStrategy());
     setStrategy("OrderingGame", makeOrderingStrategy());

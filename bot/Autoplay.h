@@ -104,6 +104,7 @@ std::unique_ptr<Strategy> makePlayMenuStrategy();
 std::unique_ptr<Strategy> makeGameOverStrategy();
 std::unique_ptr<Strategy> makeFliesStrategy();
 std::unique_ptr<Strategy> makeDontMoveStrategy();
+std::unique_ptr<Strategy> makeAccelerometerBallStrategy();
 std::unique_ptr<Strategy> makeCalculatorStrategy();
 std::unique_ptr<Strategy> makeCouplesStrategy();
 std::unique_ptr<Strategy> makeOrderingStrategy();

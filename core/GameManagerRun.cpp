@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "frame/CommonLayer.h"
 #include "frame/PresentationLayer.h"
+#include "minigames/AccelerometerBallGame.h"
 #include "minigames/CalculatorGame.h"
 #include "minigames/CouplesGame.h"
 #include "minigames/DontMoveGame.h"
@@ -68,6 +69,7 @@ engine::Layer* GameManager::getMinigameNode(int id) const {
         case 3: return DontMoveGame::create();
         case 5: return SpaceGame::create();
         case 6: return CalculatorGame::create();
+        case 7: return AccelerometerBallGame::create();
         case 8: return CouplesGame::create();
         case 9: return FootballGame::create();
         case 10: return OrderingGame::create();
