@@ -19,6 +19,7 @@ Autoplay::Autoplay(Options options) : options_(options) {
     setStrategy("MenuPlay", makePlayMenuStrategy());
     setStrategy("GameOver", makeGameOverStrategy());
     setStrategy("FliesGame", makeFliesStrategy());
+    setStrategy("CatchAnimalGame", makeCatchAnimalStrategy());
     setStrategy("DontMoveGame", makeDontMoveStrategy());
     setStrategy("AccelerometerBallGame", makeAccelerometerBallStrategy());
     setStrategy("CalculatorGame", makeCalculatorStrategy());

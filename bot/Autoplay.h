@@ -103,6 +103,7 @@ std::unique_ptr<Strategy> makeMainMenuStrategy();
 std::unique_ptr<Strategy> makePlayMenuStrategy();
 std::unique_ptr<Strategy> makeGameOverStrategy();
 std::unique_ptr<Strategy> makeFliesStrategy();
+std::unique_ptr<Strategy> makeCatchAnimalStrategy();
 std::unique_ptr<Strategy> makeDontMoveStrategy();
 std::unique_ptr<Strategy> makeAccelerometerBallStrategy();
 std::unique_ptr<Strategy> makeCalculatorStrategy();

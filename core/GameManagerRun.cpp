@@ -11,6 +11,7 @@
 #include "frame/PresentationLayer.h"
 #include "minigames/AccelerometerBallGame.h"
 #include "minigames/CalculatorGame.h"
+#include "minigames/CatchAnimalGame.h"
 #include "minigames/CouplesGame.h"
 #include "minigames/DontMoveGame.h"
 #include "minigames/FliesGame.h"
@@ -66,6 +67,7 @@ engine::Layer* GameManager::getMinigameNode(int id) const {
     // Only the minigames whose classes are built appear here; any other id has no layer.
     switch (id) {
         case 1: return FliesGame::create();
+        case 2: return CatchAnimalGame::create();
         case 3: return DontMoveGame::create();
         case 5: return SpaceGame::create();
         case 6: return CalculatorGame::create();
