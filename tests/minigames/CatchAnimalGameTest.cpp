@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "BotDriver.h"
@@ -308,7 +309,17 @@ protected:
     }
 };
 
-TEST_F(MinigameCatchBot, CutsInTimeAndWinsAtDifficultyZeroAndTwo) {
+// The lion's first heading and turning points come from the seed.
+class MinigameCatchBotSeeds : public zqtest::StageTest, public ::testing::WithParamInterface<std::uint64_t> {
+protected:
+    engine::testing::StageOptions stageOptions() const override {
+        engine::testing::StageOptions options;
+        options.seed = GetParam();
+        return options;
+    }
+};
+
+TEST_P(MinigameCatchBotSeeds, CutsInTimeAndWinsAtDifficultyZeroAndTwo) {
     for (int level : {0, 10}) {
         bot::Autoplay player;
         zqtest::BotDriver driver(*stage, player);
@@ -317,6 +328,8 @@ TEST_F(MinigameCatchBot, CutsInTimeAndWinsAtDifficultyZeroAndTwo) {
     }
     EXPECT_EQ(soundsPlayed(kCut), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MinigameCatchBotSeeds, ::testing::Values(2024u, 7u, 31337u, 1u));
 
 TEST_F(MinigameCatchBot, DoingNothingLoses) {
     bot::Options options;
