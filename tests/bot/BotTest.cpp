@@ -97,7 +97,11 @@ TEST_F(BotRun, FliesLostByDoingNothing) {
 TEST_F(BotRun, MenusIntoArcadeThroughGameOverAndHome) {
     GameManager* game = GameManager::singleton();
     game->setCoins(60);  // one revive
-    bot::Autoplay player;
+    // Sitting still through the minigames loses all but the held-out ones, so
+    // the run reaches the game-over screen however well the bot plays them.
+    bot::Options idle;
+    idle.playMinigames = false;
+    bot::Autoplay player(idle);
     engine::Director::shared().runWithScene(Menu::scene());
     bool revived = false;
     std::string screen;

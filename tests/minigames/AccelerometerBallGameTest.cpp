@@ -202,9 +202,14 @@ TEST_F(MinigameBall, RollingIntoABlockRestsFlushOnItsNearestSide) {
     for (int i = 0; i < 12; ++i) tilt(0.9, 0);
     for (int i = 0; i < 30; ++i) tilt(0, -0.9);
     EXPECT_EQ(ballAt().y, 205);
-    // Left into the bar's end from beside it: flush against its right side.
-    for (int i = 0; i < 3; ++i) tilt(0, -0.9);
-    ASSERT_EQ(ballAt().y, 205);
+    // Against the right rim the ball still overlaps the bar's end by a point:
+    // going down it is nearer the right side (1) than the top (8), so it goes flush there.
+    for (int i = 0; i < 3; ++i) tilt(0.9, 0);
+    ASSERT_EQ(ballAt(), (engine::Vec2{282, 205}));
+    tilt(0, -0.9);
+    EXPECT_EQ(ballAt().x, 195 + 75 + 13);
+    EXPECT_NEAR(ballAt().y, 205 - 8.829, 1e-4);
+    EXPECT_GT(ballAt().x, 282) << "the rim is not applied again after a push";
 }
 
 TEST_F(MinigameBall, ABlockBetweenPushesIsTestedAtTheCorrectedPlace) {
