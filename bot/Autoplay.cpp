@@ -29,6 +29,7 @@ Autoplay::Autoplay(Options options) : options_(options) {
     setStrategy("WhereIsWallyGame", makeWhereIsWallyStrategy());
     setStrategy("WhackAMoleGame", makeWhackAMoleStrategy());
     setStrategy("SpaceGame", makeSpaceStrategy());
+    setStrategy("CutFruitGame", makeCutFruitStrategy());
 }
 
 Autoplay::~Autoplay() = default;

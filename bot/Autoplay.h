@@ -113,5 +113,6 @@ std::unique_ptr<Strategy> makeFootballStrategy();
 std::unique_ptr<Strategy> makeWhereIsWallyStrategy();
 std::unique_ptr<Strategy> makeWhackAMoleStrategy();
 std::unique_ptr<Strategy> makeSpaceStrategy();
+std::unique_ptr<Strategy> makeCutFruitStrategy();
 
 }  // namespace bot

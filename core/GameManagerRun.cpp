@@ -13,6 +13,7 @@
 #include "minigames/CalculatorGame.h"
 #include "minigames/CatchAnimalGame.h"
 #include "minigames/CouplesGame.h"
+#include "minigames/CutFruitGame.h"
 #include "minigames/DontMoveGame.h"
 #include "minigames/FliesGame.h"
 #include "minigames/FootballGame.h"
@@ -69,6 +70,7 @@ engine::Layer* GameManager::getMinigameNode(int id) const {
         case 1: return FliesGame::create();
         case 2: return CatchAnimalGame::create();
         case 3: return DontMoveGame::create();
+        case 4: return CutFruitGame::create();
         case 5: return SpaceGame::create();
         case 6: return CalculatorGame::create();
         case 7: return AccelerometerBallGame::create();
