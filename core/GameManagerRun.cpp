@@ -19,8 +19,8 @@
 #include "minigames/FootballGame.h"
 #include "minigames/OrderingGame.h"
 #include "minigames/SpaceGame.h"
-#include "minigames/WhereIsWallyGame.h"
 #include "minigames/WhackAMoleGame.h"
+#include "minigames/WhereIsWallyGame.h"
 #include "screens/GameOver.h"
 
 namespace {

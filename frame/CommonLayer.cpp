@@ -18,11 +18,8 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "frame/PauseLayer.h"
-#include "screens/Menu.h"
-#if __has_include("minigames/CutFruitGame.h")
 #include "minigames/CutFruitGame.h"
-#define ZQ_HAVE_CUT_FRUIT 1
-#endif
+#include "screens/Menu.h"
 
 namespace {
 
@@ -59,10 +56,8 @@ engine::Node* runningMinigame() {
 }
 
 // Cut the fruit keeps launch times of its own on the overlay's clock.
-void notifyCutFruitOfPause([[maybe_unused]] engine::Node* minigame, [[maybe_unused]] float milliseconds) {
-#ifdef ZQ_HAVE_CUT_FRUIT
+void notifyCutFruitOfPause(engine::Node* minigame, float milliseconds) {
     if (auto* cutFruit = dynamic_cast<CutFruitGame*>(minigame)) cutFruit->updateTimesBecauseOfPause(milliseconds);
-#endif
 }
 
 }  // namespace

@@ -93,7 +93,15 @@ TEST_F(CoreRun, RegistryTable) {
         EXPECT_EQ(gm->getAssetsDirectoryFor(id), "");
         EXPECT_EQ(gm->getMinigameNode(id), nullptr) << id;
     }
-    EXPECT_NE(dynamic_cast<engine::Layer*>(gm->getMinigameNode(1)), nullptr);
+    const char* const classes[] = {"",
+                                   "FliesGame",        "CatchAnimalGame", "DontMoveGame",          "CutFruitGame",
+                                   "SpaceGame",        "CalculatorGame",  "AccelerometerBallGame", "CouplesGame",
+                                   "FootballGame",     "OrderingGame",    "WhereIsWallyGame",      "WhackAMoleGame"};
+    for (int id = 1; id <= 12; ++id) {
+        engine::Node* node = gm->getMinigameNode(id);
+        ASSERT_NE(dynamic_cast<engine::Layer*>(node), nullptr) << id;
+        EXPECT_EQ(node->className(), classes[id]) << id;
+    }
 }
 
 TEST_F(CoreRun, RandomPickFollowsTheGeneratorAndSkipsTheLastFour) {
