@@ -169,6 +169,40 @@ engine::HostValue callAndConvert(JavaVM* vm, JNIEnv* env, Kind result, Calls&& c
     return answer;
 }
 
+// What a static and an instance call share: the signature is read, the class and method are found
+// (through `findMethod`) and the arguments converted; `makeCalls` then gives the calls of its kind. The local
+// references made on the way live until the call has returned.
+template <class FindMethod, class MakeCalls>
+std::optional<engine::HostValue> lookUpAndCall(JavaVM* vm, JNIEnv* e, const std::string& className,
+                                               const std::string& method, const std::string& signature,
+                                               const std::vector<engine::HostValue>& args, FindMethod&& findMethod,
+                                               MakeCalls&& makeCalls) {
+    const ParsedSignature sig = parse(signature);
+    if (!sig.valid) {
+        engine::log("host method %s: signature %s is not supported", method.c_str(), signature.c_str());
+        return std::nullopt;
+    }
+    LocalRefs refs(e);
+    jclass cls = refs.keep(e->FindClass(className.c_str()));
+    if (!cls) {
+        clearException(e);
+        return std::nullopt;
+    }
+    jmethodID id = findMethod(e, cls, method.c_str(), signature.c_str());
+    if (!id) {
+        clearException(e);
+        return std::nullopt;
+    }
+    std::vector<jvalue> values;
+    if (!convertArgs(e, refs, sig, args, values)) {
+        engine::log("host method %s: the arguments do not fit %s; not called", method.c_str(), signature.c_str());
+        return std::nullopt;
+    }
+    const jvalue* a = values.empty() ? nullptr : values.data();
+    auto calls = makeCalls(e, cls, id, a);
+    return callAndConvert(vm, e, sig.result, calls, method);
+}
+
 }  // namespace
 
 JNIEnv* JniHostBridge::env() const {
@@ -198,39 +232,22 @@ std::optional<engine::HostValue> JniHostBridge::callStatic(const std::string& cl
                                                            const std::vector<engine::HostValue>& args) {
     JNIEnv* e = env();
     if (!e) return std::nullopt;
-    const ParsedSignature sig = parse(signature);
-    if (!sig.valid) {
-        engine::log("host method %s: signature %s is not supported", method.c_str(), signature.c_str());
-        return std::nullopt;
-    }
-    LocalRefs refs(e);
-    jclass cls = refs.keep(e->FindClass(className.c_str()));
-    if (!cls) {
-        clearException(e);
-        return std::nullopt;
-    }
-    jmethodID id = e->GetStaticMethodID(cls, method.c_str(), signature.c_str());
-    if (!id) {
-        clearException(e);
-        return std::nullopt;
-    }
-    std::vector<jvalue> values;
-    if (!convertArgs(e, refs, sig, args, values)) {
-        engine::log("host method %s: the arguments do not fit %s; not called", method.c_str(), signature.c_str());
-        return std::nullopt;
-    }
-    const jvalue* a = values.empty() ? nullptr : values.data();
-    struct {
-        JNIEnv* e;
-        jclass c;
-        jmethodID m;
-        const jvalue* a;
-        void callVoid() { e->CallStaticVoidMethodA(c, m, a); }
-        jboolean callBoolean() { return e->CallStaticBooleanMethodA(c, m, a); }
-        jint callInt() { return e->CallStaticIntMethodA(c, m, a); }
-        jobject callObject() { return e->CallStaticObjectMethodA(c, m, a); }
-    } calls{e, cls, id, a};
-    return callAndConvert(vm_, e, sig.result, calls, method);
+    return lookUpAndCall(
+        vm_, e, className, method, signature, args,
+        [](JNIEnv* env, jclass cls, const char* name, const char* sig) { return env->GetStaticMethodID(cls, name, sig); },
+        [](JNIEnv* env, jclass cls, jmethodID id, const jvalue* a) {
+            struct {
+                JNIEnv* e;
+                jclass c;
+                jmethodID m;
+                const jvalue* a;
+                void callVoid() { e->CallStaticVoidMethodA(c, m, a); }
+                jboolean callBoolean() { return e->CallStaticBooleanMethodA(c, m, a); }
+                jint callInt() { return e->CallStaticIntMethodA(c, m, a); }
+                jobject callObject() { return e->CallStaticObjectMethodA(c, m, a); }
+            } calls{env, cls, id, a};
+            return calls;
+        });
 }
 
 std::optional<engine::HostValue> JniHostBridge::callMethod(const engine::HostObject& object,
@@ -239,38 +256,21 @@ std::optional<engine::HostValue> JniHostBridge::callMethod(const engine::HostObj
                                                            const std::vector<engine::HostValue>& args) {
     JNIEnv* e = env();
     if (!e || !object) return std::nullopt;
-    const ParsedSignature sig = parse(signature);
-    if (!sig.valid) {
-        engine::log("host method %s: signature %s is not supported", method.c_str(), signature.c_str());
-        return std::nullopt;
-    }
-    LocalRefs refs(e);
-    jclass cls = refs.keep(e->FindClass(className.c_str()));
-    if (!cls) {
-        clearException(e);
-        return std::nullopt;
-    }
-    jmethodID id = e->GetMethodID(cls, method.c_str(), signature.c_str());
-    if (!id) {
-        clearException(e);
-        return std::nullopt;
-    }
-    std::vector<jvalue> values;
-    if (!convertArgs(e, refs, sig, args, values)) {
-        engine::log("host method %s: the arguments do not fit %s; not called", method.c_str(), signature.c_str());
-        return std::nullopt;
-    }
     jobject self = static_cast<jobject>(object.handle.get());
-    const jvalue* a = values.empty() ? nullptr : values.data();
-    struct {
-        JNIEnv* e;
-        jobject o;
-        jmethodID m;
-        const jvalue* a;
-        void callVoid() { e->CallVoidMethodA(o, m, a); }
-        jboolean callBoolean() { return e->CallBooleanMethodA(o, m, a); }
-        jint callInt() { return e->CallIntMethodA(o, m, a); }
-        jobject callObject() { return e->CallObjectMethodA(o, m, a); }
-    } calls{e, self, id, a};
-    return callAndConvert(vm_, e, sig.result, calls, method);
+    return lookUpAndCall(
+        vm_, e, className, method, signature, args,
+        [](JNIEnv* env, jclass cls, const char* name, const char* sig) { return env->GetMethodID(cls, name, sig); },
+        [self](JNIEnv* env, jclass, jmethodID id, const jvalue* a) {
+            struct {
+                JNIEnv* e;
+                jobject o;
+                jmethodID m;
+                const jvalue* a;
+                void callVoid() { e->CallVoidMethodA(o, m, a); }
+                jboolean callBoolean() { return e->CallBooleanMethodA(o, m, a); }
+                jint callInt() { return e->CallIntMethodA(o, m, a); }
+                jobject callObject() { return e->CallObjectMethodA(o, m, a); }
+            } calls{env, self, id, a};
+            return calls;
+        });
 }
