@@ -30,10 +30,6 @@ constexpr engine::Color3B kWhiteText{255, 255, 255};
 constexpr float kRowCentreX = 165;
 constexpr int kCoinStep = 3;
 
-std::string withLanguage(const char* prefix, const char* suffix) {
-    return std::string(prefix) + GameManager::singleton()->getLanguageLabel() + suffix;
-}
-
 engine::LabelTTF* makeLabel(engine::Layer* layer, const std::string& text, const char* font, float size,
                             engine::Color3B colour, int z) {
     auto* label = engine::LabelTTF::create(text, font, size);
@@ -90,17 +86,17 @@ bool GameOver::init() {
     addScoreRow(this, texts->stringForKey("score2"), gm->getScore(), 275);
     addScoreRow(this, texts->stringForKey("bestScore"), gm->getBestScore(), 252);
 
-    auto* leaderboard = engine::MenuItemImage::create(withLanguage("Menus/gameOver/leaderboard", ".png"),
-                                                      withLanguage("Menus/gameOver/leaderboard", "Pressed.png"),
+    auto* leaderboard = engine::MenuItemImage::create(screens::withLanguage("Menus/gameOver/leaderboard", ".png"),
+                                                      screens::withLanguage("Menus/gameOver/leaderboard", "Pressed.png"),
                                                       this, &GameOver::showLeaderboardCallback);
     leaderboard->setPosition(160, 197);
-    reviveButton = engine::MenuItemImage::create(withLanguage("Menus/gameOver/revive", ".png"),
-                                                 withLanguage("Menus/gameOver/revive", "Pressed.png"),
-                                                 withLanguage("Menus/gameOver/revive", "Disabled.png"), this,
+    reviveButton = engine::MenuItemImage::create(screens::withLanguage("Menus/gameOver/revive", ".png"),
+                                                 screens::withLanguage("Menus/gameOver/revive", "Pressed.png"),
+                                                 screens::withLanguage("Menus/gameOver/revive", "Disabled.png"), this,
                                                  &GameOver::reviveCallback);
     reviveButton->setPosition(79, 123);
-    auto* buy = engine::MenuItemImage::create(withLanguage("Menus/gameOver/buy", ".png"),
-                                              withLanguage("Menus/gameOver/buy", "Pressed.png"), this,
+    auto* buy = engine::MenuItemImage::create(screens::withLanguage("Menus/gameOver/buy", ".png"),
+                                              screens::withLanguage("Menus/gameOver/buy", "Pressed.png"), this,
                                               &GameOver::shopCallback);
     buy->setPosition(235, 123);
     auto* home = engine::MenuItemImage::create("Menus/gameOver/homeButton.png",

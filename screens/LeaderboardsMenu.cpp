@@ -12,14 +12,11 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "screens/ScoresMenu.h"
+#include "screens/ScreenText.h"
 
 namespace {
 
 constexpr const char* kSelectSound = "Sounds/sfx-menu-select.mp3";
-
-std::string withLanguage(const char* prefix, const char* suffix) {
-    return std::string(prefix) + GameManager::singleton()->getLanguageLabel() + suffix;
-}
 
 engine::Sprite* addSprite(engine::Layer* layer, const std::string& path, float x, float y, int z) {
     auto* sprite = engine::Sprite::create(path);
@@ -46,9 +43,9 @@ bool LeaderboardsMenu::init() {
     GameManager* gm = GameManager::singleton();
     background = addSprite(this, "Menus/otherMenus/background.png", 160, 240, 0);
     addSprite(this, "Menus/collectionMenu/shadow.png", 160, 426, 1);
-    arcadeButton = addSprite(this, withLanguage("Menus/highScoresMenu/arcadeModeLead", ".png"), 161, 433, 4);
+    arcadeButton = addSprite(this, screens::withLanguage("Menus/highScoresMenu/arcadeModeLead", ".png"), 161, 433, 4);
     arcadeButtonPressed =
-        addSprite(this, withLanguage("Menus/highScoresMenu/arcadeModeLead", "Pressed.png"), 161, 433, 4);
+        addSprite(this, screens::withLanguage("Menus/highScoresMenu/arcadeModeLead", "Pressed.png"), 161, 433, 4);
     arcadeButtonPressed->setVisible(false);
     addSprite(this, "Menus/collectionMenu/whiteLine.png", 160, 369, 2);
 

@@ -11,14 +11,7 @@
 #include "engine/Sprite.h"
 #include "screens/Menu.h"
 #include "screens/MenuGameSelection.h"
-
-namespace {
-
-std::string withLanguage(const char* prefix, const char* suffix) {
-    return std::string(prefix) + GameManager::singleton()->getLanguageLabel() + suffix;
-}
-
-}  // namespace
+#include "screens/ScreenText.h"
 
 engine::Scene* MenuPlay::scene() {
     engine::Scene* scene = engine::Scene::create();
@@ -36,12 +29,12 @@ bool MenuPlay::init() {
     background->setPosition(160, 240);
     addChild(background, 0);
 
-    auto* arcade = engine::MenuItemImage::create(withLanguage("Menus/collectionMenu/arcadeButton", ".png"),
-                                                 withLanguage("Menus/collectionMenu/arcadeButton", "Pressed.png"),
+    auto* arcade = engine::MenuItemImage::create(screens::withLanguage("Menus/collectionMenu/arcadeButton", ".png"),
+                                                 screens::withLanguage("Menus/collectionMenu/arcadeButton", "Pressed.png"),
                                                  this, &MenuPlay::playArcadeModeCallback);
     arcade->setPosition(160, 340);
-    auto* choose = engine::MenuItemImage::create(withLanguage("Menus/collectionMenu/chooseMinigame", ".png"),
-                                                 withLanguage("Menus/collectionMenu/chooseMinigame", "Pressed.png"),
+    auto* choose = engine::MenuItemImage::create(screens::withLanguage("Menus/collectionMenu/chooseMinigame", ".png"),
+                                                 screens::withLanguage("Menus/collectionMenu/chooseMinigame", "Pressed.png"),
                                                  this, &MenuPlay::playMinigamesCallback);
     choose->setPosition(160, 220);
 

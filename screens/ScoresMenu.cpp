@@ -13,6 +13,7 @@
 #include "screens/LeaderboardsMenu.h"
 #include "screens/Menu.h"
 #include "screens/PlayersScores.h"
+#include "screens/ScreenText.h"
 
 namespace {
 
@@ -20,13 +21,9 @@ constexpr const char* kSelectSound = "Sounds/sfx-menu-select.mp3";
 constexpr const char* kBackSound = "Sounds/sfx-menu-back.mp3";
 constexpr engine::Color3B kLoginNeededColor{50, 50, 50};
 
-std::string withLanguage(const char* prefix, const char* suffix) {
-    return std::string(prefix) + GameManager::singleton()->getLanguageLabel() + suffix;
-}
-
 engine::MenuItemImage* makeButton(const char* prefix, const char* pressedSuffix, ScoresMenu* target,
                                   void (ScoresMenu::*callback)(engine::Ref*), float y) {
-    auto* button = engine::MenuItemImage::create(withLanguage(prefix, ".png"), withLanguage(prefix, pressedSuffix),
+    auto* button = engine::MenuItemImage::create(screens::withLanguage(prefix, ".png"), screens::withLanguage(prefix, pressedSuffix),
                                                  target, callback);
     button->setPosition(160, y);
     return button;
@@ -65,8 +62,8 @@ bool ScoresMenu::init() {
                                 &ScoresMenu::myScoresCallback, 371);
     achievementsButton = makeButton("Menus/highScoresMenu/achievementsButton", "Pressed.png", this,
                                     &ScoresMenu::achievementsCallback, 262);
-    signInButton = engine::MenuItemImage::create(withLanguage("Menus/mainMenu/Signin_", ".png"),
-                                                 withLanguage("Menus/mainMenu/Signin_Pressed_", ".png"), this,
+    signInButton = engine::MenuItemImage::create(screens::withLanguage("Menus/mainMenu/Signin_", ".png"),
+                                                 screens::withLanguage("Menus/mainMenu/Signin_Pressed_", ".png"), this,
                                                  &ScoresMenu::googleLoginCallback);
     signInButton->setPosition(160, 230);
     leaderboardButton = makeButton("Menus/highScoresMenu/leaderboardButton", "Pressed.png", this,

@@ -30,11 +30,6 @@ constexpr engine::Color3B kPriceColor{255, 255, 255};
 constexpr float kCounterCentreX = 158;
 constexpr int kCoinStep = 60;
 
-// "Menus/shopMenu/button1" + "En" + "Pressed.png".
-std::string withLanguage(const char* prefix, const char* suffix) {
-    return std::string(prefix) + GameManager::singleton()->getLanguageLabel() + suffix;
-}
-
 void addPriceLabel(engine::Layer* layer, int index, float x, float y) {
     auto* price = engine::LabelTTF::create(Shop::getItemPrice(index), kPriceFont, 18);
     price->setColor(kPriceColor);
@@ -77,7 +72,7 @@ bool Shop::init() {
     background->setPosition(160, 240);
     addChild(background, 0);
 
-    auto* title = engine::Sprite::create(withLanguage("Menus/shopMenu/shopTitle", ".png"));
+    auto* title = engine::Sprite::create(screens::withLanguage("Menus/shopMenu/shopTitle", ".png"));
     title->setPosition(160, 430);
     addChild(title, 1);
 
@@ -97,12 +92,12 @@ bool Shop::init() {
     coin->setPositionX(coin->getPositionX() + shift);
     coinsLabel->setPositionX(coinsLabel->getPositionX() + shift);
 
-    auto* pack1 = engine::MenuItemImage::create(withLanguage("Menus/shopMenu/button1", ".png"),
-                                                withLanguage("Menus/shopMenu/button1", "Pressed.png"), this,
+    auto* pack1 = engine::MenuItemImage::create(screens::withLanguage("Menus/shopMenu/button1", ".png"),
+                                                screens::withLanguage("Menus/shopMenu/button1", "Pressed.png"), this,
                                                 &Shop::buyCallback1);
     pack1->setPosition(160, 200);
-    auto* pack2 = engine::MenuItemImage::create(withLanguage("Menus/shopMenu/button2", ".png"),
-                                                withLanguage("Menus/shopMenu/button2", "Pressed.png"), this,
+    auto* pack2 = engine::MenuItemImage::create(screens::withLanguage("Menus/shopMenu/button2", ".png"),
+                                                screens::withLanguage("Menus/shopMenu/button2", "Pressed.png"), this,
                                                 &Shop::buyCallback2);
     pack2->setPosition(160, 100);
 
