@@ -343,14 +343,7 @@ TEST_F(MinigameCalculator, HardestDifficultyAsksTwoDigitSumsAndDifferences) {
 
 // --- The bot ----------------------------------------------------------------
 
-class MinigameCalculatorBot : public zqtest::StageTest {
-protected:
-    engine::testing::StageOptions stageOptions() const override {
-        engine::testing::StageOptions options;
-        options.seed = 2024;
-        return options;
-    }
-};
+class MinigameCalculatorBot : public zqtest::SeededBotTest {};
 
 TEST_F(MinigameCalculatorBot, WinsAtDifficultyZeroAndTwo) {
     for (int level : {0, 10}) {
@@ -363,11 +356,7 @@ TEST_F(MinigameCalculatorBot, WinsAtDifficultyZeroAndTwo) {
 }
 
 TEST_F(MinigameCalculatorBot, DoingNothingLoses) {
-    bot::Options options;
-    options.playMinigames = false;
-    bot::Autoplay player(options);
-    zqtest::BotDriver driver(*stage, player);
-    EXPECT_EQ(driver.playMinigame(6, "CalculatorGame", 0), 2);
+    EXPECT_EQ(zqtest::playWithoutTouching(*stage, 6, "CalculatorGame", 0), 2);
 }
 
 // --- What the player sees ---------------------------------------------------

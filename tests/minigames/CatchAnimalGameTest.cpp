@@ -300,14 +300,7 @@ TEST_F(MinigameCatch, TheDisplayStripKeepsItsTouches) {
 
 // --- The bot ----------------------------------------------------------------
 
-class MinigameCatchBot : public zqtest::StageTest {
-protected:
-    engine::testing::StageOptions stageOptions() const override {
-        engine::testing::StageOptions options;
-        options.seed = 2024;
-        return options;
-    }
-};
+class MinigameCatchBot : public zqtest::SeededBotTest {};
 
 // The lion's first heading and turning points come from the seed.
 class MinigameCatchBotSeeds : public zqtest::StageTest, public ::testing::WithParamInterface<std::uint64_t> {
@@ -332,11 +325,7 @@ TEST_P(MinigameCatchBotSeeds, CutsInTimeAndWinsAtDifficultyZeroAndTwo) {
 INSTANTIATE_TEST_SUITE_P(Seeds, MinigameCatchBotSeeds, ::testing::Values(2024u, 7u, 31337u, 1u));
 
 TEST_F(MinigameCatchBot, DoingNothingLoses) {
-    bot::Options options;
-    options.playMinigames = false;
-    bot::Autoplay player(options);
-    zqtest::BotDriver driver(*stage, player);
-    EXPECT_EQ(driver.playMinigame(2, "CatchAnimalGame", 10), 2);
+    EXPECT_EQ(zqtest::playWithoutTouching(*stage, 2, "CatchAnimalGame", 10), 2);
     EXPECT_EQ(soundsPlayed(kCut), 0);
 }
 

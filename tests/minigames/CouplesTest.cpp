@@ -298,11 +298,7 @@ INSTANTIATE_TEST_SUITE_P(MinigameCouples, MinigameCouplesBot,
                                            std::pair{10, 3}, std::pair{10, 77}));
 
 TEST_F(MinigameCouples, BotDoingNothingLoses) {
-    bot::Options options;
-    options.playMinigames = false;
-    bot::Autoplay player(options);
-    BotDriver driver(*stage, player);
-    EXPECT_EQ(driver.playMinigame(8, "CouplesGame", 0), 2);
+    EXPECT_EQ(playWithoutTouching(*stage, 8, "CouplesGame", 0), 2);
 }
 
 // --- Golden shots ------------------------------------------------------------------

@@ -307,14 +307,7 @@ TEST_F(MinigameDontMove, LeavingTheStageStopsTheWaves) {
 
 // --- The bot ----------------------------------------------------------------
 
-class MinigameDontMoveBot : public zqtest::StageTest {
-protected:
-    engine::testing::StageOptions stageOptions() const override {
-        engine::testing::StageOptions options;
-        options.seed = 2024;
-        return options;
-    }
-};
+class MinigameDontMoveBot : public zqtest::SeededBotTest {};
 
 // A player with shaky hands: a new hold every frame.
 class ShakingStrategy : public bot::Strategy {
@@ -336,11 +329,7 @@ TEST_F(MinigameDontMoveBot, HoldingStillWinsAtDifficultyZeroAndTwo) {
 }
 
 TEST_F(MinigameDontMoveBot, DoingNothingLeavesTheDeviceStillAndWins) {
-    bot::Options options;
-    options.playMinigames = false;
-    bot::Autoplay player(options);
-    zqtest::BotDriver driver(*stage, player);
-    EXPECT_EQ(driver.playMinigame(3, "DontMoveGame", 10), 1);
+    EXPECT_EQ(zqtest::playWithoutTouching(*stage, 3, "DontMoveGame", 10), 1);
 }
 
 TEST_F(MinigameDontMoveBot, ShakingTheDeviceLoses) {

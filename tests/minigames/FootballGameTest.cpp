@@ -300,14 +300,7 @@ TEST_F(MinigameFootball, NoShotLosesAtTheTimeOut) {
 
 // --- The bot ------------------------------------------------------------------
 
-class MinigameFootballBot : public zqtest::StageTest {
-protected:
-    engine::testing::StageOptions stageOptions() const override {
-        engine::testing::StageOptions options;
-        options.seed = 2024;
-        return options;
-    }
-};
+class MinigameFootballBot : public zqtest::SeededBotTest {};
 
 // Whenever the bot starts looking, the arrow and the keeper are somewhere else in their cycles.
 TEST_F(MinigameFootballBot, WinsAtDifficultyZeroAndTwo) {
@@ -327,11 +320,7 @@ TEST_F(MinigameFootballBot, WinsAtDifficultyZeroAndTwo) {
 }
 
 TEST_F(MinigameFootballBot, LosesByDoingNothing) {
-    bot::Options options;
-    options.playMinigames = false;
-    bot::Autoplay player(options);
-    zqtest::BotDriver driver(*stage, player);
-    EXPECT_EQ(driver.playMinigame(9, "FootballGame", 0), 2);
+    EXPECT_EQ(zqtest::playWithoutTouching(*stage, 9, "FootballGame", 0), 2);
 }
 
 // --- Golden screenshots ---------------------------------------------------------

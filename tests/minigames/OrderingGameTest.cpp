@@ -283,14 +283,7 @@ TEST_F(MinigameOrdering, EffectsOffStillPlays) {
 
 // --- The bot ----------------------------------------------------------------
 
-class MinigameOrderingBot : public zqtest::StageTest {
-protected:
-    engine::testing::StageOptions stageOptions() const override {
-        engine::testing::StageOptions options;
-        options.seed = 2024;
-        return options;
-    }
-};
+class MinigameOrderingBot : public zqtest::SeededBotTest {};
 
 TEST_F(MinigameOrderingBot, WinsAtDifficultyZeroAndTwo) {
     for (int level : {0, 10}) {
@@ -303,11 +296,7 @@ TEST_F(MinigameOrderingBot, WinsAtDifficultyZeroAndTwo) {
 }
 
 TEST_F(MinigameOrderingBot, DoingNothingLoses) {
-    bot::Options options;
-    options.playMinigames = false;
-    bot::Autoplay player(options);
-    zqtest::BotDriver driver(*stage, player);
-    EXPECT_EQ(driver.playMinigame(10, "OrderingGame", 0), 2);
+    EXPECT_EQ(zqtest::playWithoutTouching(*stage, 10, "OrderingGame", 0), 2);
 }
 
 // --- What the player sees ---------------------------------------------------

@@ -348,14 +348,7 @@ TEST_F(MinigameSpace, DodgedMeteorsAndTheTimeOutWin) {
 
 const std::uint64_t kSeeds[] = {2024, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 
-class MinigameSpaceBot : public zqtest::StageTest {
-protected:
-    engine::testing::StageOptions stageOptions() const override {
-        engine::testing::StageOptions options;
-        options.seed = 2024;
-        return options;
-    }
-};
+class MinigameSpaceBot : public zqtest::SeededBotTest {};
 
 TEST_F(MinigameSpaceBot, DodgesToWinAtDifficultyZeroAndTwo) {
     // Twenty showers of meteors at each difficulty, the seed set before each.

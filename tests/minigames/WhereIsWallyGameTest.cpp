@@ -347,14 +347,7 @@ TEST_F(MinigameWally, SpanishCaption) {
 
 // --- The bot ----------------------------------------------------------------
 
-class MinigameWallyBot : public zqtest::StageTest {
-protected:
-    engine::testing::StageOptions stageOptions() const override {
-        engine::testing::StageOptions options;
-        options.seed = 2024;
-        return options;
-    }
-};
+class MinigameWallyBot : public zqtest::SeededBotTest {};
 
 TEST_F(MinigameWallyBot, WinsAtDifficultyZeroAndTwo) {
     for (int level : {0, 10}) {
@@ -367,11 +360,7 @@ TEST_F(MinigameWallyBot, WinsAtDifficultyZeroAndTwo) {
 }
 
 TEST_F(MinigameWallyBot, DoingNothingLoses) {
-    bot::Options options;
-    options.playMinigames = false;
-    bot::Autoplay player(options);
-    zqtest::BotDriver driver(*stage, player);
-    EXPECT_EQ(driver.playMinigame(11, "WhereIsWallyGame", 0), 2);
+    EXPECT_EQ(zqtest::playWithoutTouching(*stage, 11, "WhereIsWallyGame", 0), 2);
 }
 
 // --- What the player sees ---------------------------------------------------

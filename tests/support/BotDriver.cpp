@@ -49,4 +49,12 @@ int BotDriver::playMinigame(int id, const std::string& className, int level, int
     return overlay() ? overlay()->getResult() : 0;
 }
 
+int playWithoutTouching(engine::testing::HeadlessStage& stage, int id, const std::string& className, int level) {
+    bot::Options options;
+    options.playMinigames = false;
+    bot::Autoplay player(options);
+    BotDriver driver(stage, player);
+    return driver.playMinigame(id, className, level);
+}
+
 }  // namespace zqtest

@@ -1,11 +1,13 @@
 // Plays the game with the autoplay bot on a headless stage: one frame, then
-// the bot's input through the stage's real dispatchers, as the program does.
+// the bot's input through the stage's real dispatchers, as the program does;
+// and the seeded fixture and idle run the minigames' bot tests share.
 #pragma once
 
 #include <set>
 #include <string>
 
 #include "bot/Autoplay.h"
+#include "StageTest.h"
 #include "engine/testing/HeadlessStage.h"
 
 class CommonLayer;
@@ -35,6 +37,20 @@ private:
     engine::testing::HeadlessStage& stage_;
     bot::Autoplay& player_;
     std::set<std::string> seen_;
+};
+
+// Plays minigame `id` once (as BotDriver::playMinigame) with a bot that never
+// touches it: how the minigame ends when the player does nothing.
+int playWithoutTouching(engine::testing::HeadlessStage& stage, int id, const std::string& className, int level = 0);
+
+// A stage seeded with 2024, so a bot's run of a minigame is the same every time.
+class SeededBotTest : public StageTest {
+protected:
+    engine::testing::StageOptions stageOptions() const override {
+        engine::testing::StageOptions options;
+        options.seed = 2024;
+        return options;
+    }
 };
 
 }  // namespace zqtest
