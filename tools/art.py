@@ -123,6 +123,25 @@ def vgrad(y0, y1, stops):
     return g
 
 
+def overlay_band(c, w, fill, line, shadow=None):
+    """The band a minigame's overlay stands on (y 0 to 50) and the 3-point line
+    under it. `fill` is a colour or a gradient; `shadow`, when given, is the ink
+    alpha of a 2-point shade below the line."""
+    c.rectangle(0, 0, w, 50)
+    if isinstance(fill, cairo.Pattern):
+        c.set_source(fill)
+    else:
+        c.set_source_rgb(*fill)
+    c.fill()
+    c.rectangle(0, 50, w, 3)
+    c.set_source_rgb(*line)
+    c.fill()
+    if shadow is not None:
+        c.rectangle(0, 53, w, 2)
+        c.set_source_rgba(*INK, shadow)
+        c.fill()
+
+
 def star(c, x, y, r_out, r_in, points=5, rot=-math.pi / 2):
     c.new_sub_path()
     for i in range(points * 2):

@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cairo  # noqa: E402
 from art import (INK, WHITE, TITLE, FUN, PLAIN, hexc, shade, canvas, save_png, save_jpg,  # noqa: E402
                  rrect, circle, ellipse, fill_stroke, vgrad, star, heart_path, sunburst,
-                 vignette, text, text_lines, button, round_button, button_body, grey)
+                 vignette, text, text_lines, button, round_button, button_body, grey, overlay_band)
 import icons  # noqa: E402
 import cards  # noqa: E402
 
@@ -628,12 +628,7 @@ def presentation(g):
                 c.fill()
         # the calm band under the overlay
         band = hexc(g["band"])
-        c.rectangle(0, 0, W, 50)
-        c.set_source_rgb(*band)
-        c.fill()
-        c.rectangle(0, 50, W, 3)
-        c.set_source_rgb(*INK)
-        c.fill()
+        overlay_band(c, W, band, INK)
         # illustration on a light disc
         circle(c, 160, 258, 118)
         c.set_source_rgba(1, 1, 1, 0.3)
@@ -692,12 +687,7 @@ def flies_game():
         c.set_source_rgb(*hexc("#e8a44a"))
         c.fill()
     # the band under the overlay: pale lavender, purple text reads on it
-    c.rectangle(0, 0, W, 50)
-    c.set_source_rgb(*hexc("#f4ecfa"))
-    c.fill()
-    c.rectangle(0, 50, W, 3)
-    c.set_source_rgb(*hexc("#c9a8d8"))
-    c.fill()
+    overlay_band(c, W, hexc("#f4ecfa"), hexc("#c9a8d8"))
     png(surf, "1FliesGame/background.png")
     for frame in range(3):
         surf, c = canvas(22, 24)

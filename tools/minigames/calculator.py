@@ -14,7 +14,7 @@ import math
 import random
 
 from art import (INK, WHITE, PLAIN, hexc, shade, canvas, save_jpg, rrect, circle, fill_stroke, vgrad,
-                 vignette, text, button_body)
+                 vignette, text, button_body, overlay_band)
 
 W, H = 320, 480
 BAND = hexc("#fbf4e6")
@@ -94,15 +94,7 @@ def background(png):
     c.fill()
     vignette(c, W, H, 0.12)
     # the band under the overlay
-    c.rectangle(0, 0, W, 50)
-    c.set_source(vgrad(0, 50, [(0, BAND), (1, shade(BAND, 0.985))]))
-    c.fill()
-    c.rectangle(0, 50, W, 3)
-    c.set_source_rgb(*EQUALS)
-    c.fill()
-    c.rectangle(0, 53, W, 2)
-    c.set_source_rgba(*INK, 0.35)
-    c.fill()
+    overlay_band(c, W, vgrad(0, 50, [(0, BAND), (1, shade(BAND, 0.985))]), EQUALS, 0.35)
     _jpg(png, surf, "6CalculatorGame/background.jpg")
 
 

@@ -16,7 +16,7 @@ the sky stays deep enough in the middle for its end title.
 import math
 import random
 
-from art import INK, WHITE, hexc, shade, canvas, rrect, circle, ellipse, fill_stroke, vgrad
+from art import INK, WHITE, hexc, shade, canvas, rrect, circle, ellipse, fill_stroke, vgrad, overlay_band
 
 W, H = 320, 480
 BAND = hexc("#5b3416")
@@ -84,12 +84,7 @@ def background(png):
         ellipse(c, x, y, rx, ry)
         fill_stroke(c, hexc("#4f8a2b"), INK, 2.5)
     # the band under the overlay
-    c.rectangle(0, 0, W, 50)
-    c.set_source_rgb(*BAND)
-    c.fill()
-    c.rectangle(0, 50, W, 3)
-    c.set_source_rgb(*BAND_LINE)
-    c.fill()
+    overlay_band(c, W, BAND, BAND_LINE)
     png(surf, "2CatchAnimalGame/background.png")
 
 

@@ -9,7 +9,8 @@ mirrored, so every card face is drawn symmetric about its upright axis.
 import math
 import random
 
-from art import INK, WHITE, hexc, shade, canvas, save_jpg, rrect, circle, fill_stroke, vgrad, star, heart_path
+from art import (INK, WHITE, hexc, shade, canvas, save_jpg, rrect, circle, fill_stroke, vgrad, star, heart_path,
+                 overlay_band)
 
 W, H = 320, 480
 CARD_W, CARD_H = 96, 104
@@ -99,15 +100,7 @@ def background(png):
         c.fill()
         c.restore()
     # the band under the overlay: pale green, the dark green text reads on it
-    c.rectangle(0, 0, W, 50)
-    c.set_source_rgb(*BAND)
-    c.fill()
-    c.rectangle(0, 50, W, 3)
-    c.set_source_rgb(*hexc("#7cc46e"))
-    c.fill()
-    c.rectangle(0, 53, W, 2)
-    c.set_source_rgba(*INK, 0.25)
-    c.fill()
+    overlay_band(c, W, BAND, hexc("#7cc46e"), 0.25)
     _jpg(png, surf, "8CouplesGame/background.jpg")
 
 

@@ -12,7 +12,7 @@ whole's width, its cut face turned towards the middle.
 import math
 import random
 
-from art import INK, hexc, shade, canvas, save_jpg, circle, ellipse, fill_stroke, vgrad
+from art import INK, hexc, shade, canvas, save_jpg, circle, ellipse, fill_stroke, vgrad, overlay_band
 
 W, H = 320, 480
 BAND = hexc("#fff1d2")   # the overlay's brown (126, 79, 37) reads on it
@@ -80,12 +80,7 @@ def background(png):
     c.rectangle(0, top - 8, W, 8)
     fill_stroke(c, hexc("#b8753a"), INK, 2)
     # the calm band under the overlay and its line
-    c.rectangle(0, 0, W, 50)
-    c.set_source_rgb(*BAND)
-    c.fill()
-    c.rectangle(0, 50, W, 3)
-    c.set_source_rgb(*INK)
-    c.fill()
+    overlay_band(c, W, BAND, INK)
     _jpg(png, surf, "4CutFruitGame/background.jpg")
 
 

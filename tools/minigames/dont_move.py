@@ -14,7 +14,7 @@ The top 50 points are a calm deep blue: the overlay writes white.
 import math
 import random
 
-from art import INK, WHITE, hexc, shade, canvas, save_jpg, rrect, circle, ellipse, fill_stroke, vgrad
+from art import INK, WHITE, hexc, shade, canvas, save_jpg, rrect, circle, ellipse, fill_stroke, vgrad, overlay_band
 
 W, H = 320, 480
 BAND = hexc("#17497e")
@@ -94,15 +94,7 @@ def background(png):
         c.set_line_width(1.5)
         c.stroke()
     # the band under the overlay
-    c.rectangle(0, 0, W, 50)
-    c.set_source(vgrad(0, 50, [(0, BAND), (1, shade(BAND, 0.94))]))
-    c.fill()
-    c.rectangle(0, 50, W, 3)
-    c.set_source_rgb(*hexc("#ffd23f"))
-    c.fill()
-    c.rectangle(0, 53, W, 2)
-    c.set_source_rgba(*INK, 0.35)
-    c.fill()
+    overlay_band(c, W, vgrad(0, 50, [(0, BAND), (1, shade(BAND, 0.94))]), hexc("#ffd23f"), 0.35)
     _jpg(png, surf, "3DontMoveGame/background.jpg")
 
 

@@ -11,7 +11,7 @@ import math
 import random
 
 from art import (INK, WHITE, hexc, shade, canvas, save_jpg, rrect, circle, ellipse, fill_stroke,
-                 vgrad, button_body)
+                 vgrad, button_body, overlay_band)
 from cards import football
 
 W, H = 320, 480
@@ -120,12 +120,7 @@ def background(png):
     _crowd(c, 50, CROSSBAR - 12)
     _goal(c)
     # the calm band under the overlay
-    c.rectangle(0, 0, W, 50)
-    c.set_source_rgb(*BAND)
-    c.fill()
-    c.rectangle(0, 50, W, 3)
-    c.set_source_rgb(*INK)
-    c.fill()
+    overlay_band(c, W, BAND, INK)
     _jpg(png, surf, "9FootballGame/background.jpg")
 
 

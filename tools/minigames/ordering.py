@@ -10,7 +10,7 @@ import math
 import random
 
 from art import (INK, WHITE, hexc, shade, canvas, save_jpg, rrect, circle, fill_stroke, vgrad, star,
-                 sunburst, vignette, text)
+                 sunburst, vignette, text, overlay_band)
 
 W, H = 320, 480
 BAND = hexc("#5a2386")
@@ -42,15 +42,7 @@ def background(png):
         c.fill()
     vignette(c, W, H, 0.18)
     # the band under the overlay
-    c.rectangle(0, 0, W, 50)
-    c.set_source(vgrad(0, 50, [(0, BAND), (1, shade(BAND, 0.94))]))
-    c.fill()
-    c.rectangle(0, 50, W, 3)
-    c.set_source_rgb(*hexc("#ffd23f"))
-    c.fill()
-    c.rectangle(0, 53, W, 2)
-    c.set_source_rgba(*INK, 0.35)
-    c.fill()
+    overlay_band(c, W, vgrad(0, 50, [(0, BAND), (1, shade(BAND, 0.94))]), hexc("#ffd23f"), 0.35)
     _jpg(png, surf, "10OrderingGame/background.jpg")
 
 

@@ -17,7 +17,7 @@ the lip. The hit picture has the same size and is drawn squeezed by
 import math
 import random
 
-from art import INK, WHITE, hexc, shade, canvas, circle, ellipse, fill_stroke, vgrad, star
+from art import INK, WHITE, hexc, shade, canvas, circle, ellipse, fill_stroke, vgrad, star, overlay_band
 
 W, H = 320, 480
 BAND = hexc("#fff4dc")       # the overlay's mid brown reads on this cream
@@ -200,12 +200,7 @@ def background(png):
     c.set_source_rgb(*hexc("#bfe3c9"))
     c.fill()
     # the band under the overlay
-    c.rectangle(0, 0, W, 50)
-    c.set_source_rgb(*BAND)
-    c.fill()
-    c.rectangle(0, 50, W, 3)
-    c.set_source_rgb(*BAND_LINE)
-    c.fill()
+    overlay_band(c, W, BAND, BAND_LINE)
     png(surf, "12WhackAMoleGame/background.png")
 
 

@@ -13,7 +13,8 @@ The top 50 points are a calm pale lime: the overlay writes dark green.
 import math
 import random
 
-from art import INK, WHITE, hexc, shade, canvas, save_jpg, rrect, circle, ellipse, fill_stroke, vgrad, vignette
+from art import (INK, WHITE, hexc, shade, canvas, save_jpg, rrect, circle, ellipse, fill_stroke, vgrad, vignette,
+                 overlay_band)
 
 W, H = 320, 480
 BAND = hexc("#eef8dc")
@@ -116,12 +117,7 @@ def background(png):
     c.fill()
     vignette(c, W, H, 0.18)
     # the band under the overlay
-    c.rectangle(0, 0, W, 50)
-    c.set_source_rgb(*BAND)
-    c.fill()
-    c.rectangle(0, 50, W, 3)
-    c.set_source_rgb(*hexc("#9fd36a"))
-    c.fill()
+    overlay_band(c, W, BAND, hexc("#9fd36a"))
     _jpg(png, surf, "11WhereIsWallyGame/background.jpg")
 
 
