@@ -111,9 +111,9 @@ def strip(png, name, bottom, knots, colour, openings, lips):
         fill_stroke(c, DIRT_BACK, INK, 2)
         ellipse(c, x, py(y + 9), 30, 8)
         fill_stroke(c, HOLE, INK, 1.5)
-    # the dirt lip in front of the holes: a mound whose top edge hides a mole on the point
-    for h in lips:
-        x, y = HOLES[h]
+
+    def lip_path(x, y):
+        """The outline of the lip of the hole at (x, y), filled and then stroked."""
         c.move_to(x - 46, py(y - 9))
         c.curve_to(x - 42, py(y + 1), x - 36, py(y + lip_top(30)), x - 30, py(y + lip_top(30)))
         for dx in range(-30, 31, 2):
@@ -122,6 +122,11 @@ def strip(png, name, bottom, knots, colour, openings, lips):
         c.curve_to(x + 40, py(y - 17), x + 20, py(y - 19), x, py(y - 19))
         c.curve_to(x - 20, py(y - 19), x - 40, py(y - 17), x - 46, py(y - 9))
         c.close_path()
+
+    # the dirt lip in front of the holes: a mound whose top edge hides a mole on the point
+    for h in lips:
+        x, y = HOLES[h]
+        lip_path(x, y)
         c.set_source(vgrad(py(y + 5), py(y - 20), [(0, shade(DIRT, 1.1)), (1, shade(DIRT, 0.85))]))
         c.fill_preserve()
         c.save()
@@ -132,14 +137,7 @@ def strip(png, name, bottom, knots, colour, openings, lips):
             c.set_source_rgb(*shade(DIRT, 0.7))
             c.fill()
         c.restore()
-        c.move_to(x - 46, py(y - 9))
-        c.curve_to(x - 42, py(y + 1), x - 36, py(y + lip_top(30)), x - 30, py(y + lip_top(30)))
-        for dx in range(-30, 31, 2):
-            c.line_to(x + dx, py(y + lip_top(dx)))
-        c.curve_to(x + 36, py(y + lip_top(30)), x + 42, py(y + 1), x + 46, py(y - 9))
-        c.curve_to(x + 40, py(y - 17), x + 20, py(y - 19), x, py(y - 19))
-        c.curve_to(x - 20, py(y - 19), x - 40, py(y - 17), x - 46, py(y - 9))
-        c.close_path()
+        lip_path(x, y)
         c.set_source_rgb(*INK)
         c.set_line_width(2)
         c.stroke()
