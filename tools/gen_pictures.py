@@ -28,7 +28,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cairo  # noqa: E402
 from art import (INK, WHITE, TITLE, FUN, PLAIN, hexc, shade, canvas, save_png, save_jpg,  # noqa: E402
                  rrect, circle, ellipse, fill_stroke, vgrad, star, heart_path, sunburst,
-                 vignette, text, text_lines, button, round_button, button_body, grey, overlay_band)
+                 vignette, text, text_lines, button, round_button, button_body, grey, label_colour,
+                 label_ink, overlay_band)
 import icons  # noqa: E402
 import cards  # noqa: E402
 
@@ -422,8 +423,7 @@ def game_over():
             surf, c = canvas(136, 68)
             fx, fy, fw, fh = button_body(c, 2, 2, 132, 64, GREEN, st)
             text(c, T["revive"][i], fx + fw / 2, fy + 17, 22,
-                 color=(0.93, 0.93, 0.93) if st == "disabled" else WHITE,
-                 outline=(0.45, 0.45, 0.5) if st == "disabled" else INK, maxw=fw - 16)
+                 color=label_colour(st), outline=label_ink(st), maxw=fw - 16)
             # dark strip under the "x N  (coin) 50" labels that the screen adds
             rrect(c, fx + 8, fy + fh - 26, fw - 16, 21, 10)
             c.set_source_rgba(*INK, 0.45)
@@ -535,8 +535,7 @@ def pause_menu():
             surf, c = canvas(220, 76)
             fx, fy, fw, fh = button_body(c, 2, 2, 216, 72, ORANGE, st)
             text(c, T["skip"][i], fx + fw / 2, fy + 19, 22,
-                 color=(0.93, 0.93, 0.93) if st == "disabled" else WHITE,
-                 outline=(0.45, 0.45, 0.5) if st == "disabled" else INK, maxw=fw - 20)
+                 color=label_colour(st), outline=label_ink(st), maxw=fw - 20)
             rrect(c, fx + 12, fy + fh - 28, fw - 24, 22, 11)
             c.set_source_rgba(*INK, 0.45)
             c.fill()
