@@ -10,7 +10,6 @@
 #include "core/GameManager.h"
 #include "engine/Actions.h"
 #include "engine/Analytics.h"
-#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "screens/Menu.h"
@@ -20,7 +19,6 @@
 namespace {
 
 constexpr const char* kSelectSound = "Sounds/sfx-menu-select.mp3";
-constexpr const char* kCoinSound = "Sounds/collectcoin.mp3";
 constexpr const char* kFontA = "Fonts/komika_title.ttf";
 constexpr const char* kFontB = "Fonts/ghoulish_fright_aoe.ttf";
 constexpr engine::Color3B kOrange{243, 146, 0};
@@ -166,16 +164,7 @@ void GameOver::reviveCallback(engine::Ref*) {
 }
 
 void GameOver::coinsAnimation(float) {
-    GameManager* gm = GameManager::singleton();
-    const int coins = gm->getCoins();
-    if (shownCoins > coins) {
-        coinSoundId = gm->playSoundEffect(kCoinSound, false);
-        shownCoins -= kCoinStep;
-        if (shownCoins <= coins) shownCoins = coins;
-        coinsLabel->setString(screens::counterText(shownCoins));
-        return;
-    }
-    engine::AudioEngine::shared().stopEffect(coinSoundId);
+    if (screens::stepCoinCounter(shownCoins, -kCoinStep, coinSoundId, coinsLabel)) return;
     unschedule(&GameOver::coinsAnimation);
     runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
                                        engine::CallFunc::create([this]() { continueGame(0); })));

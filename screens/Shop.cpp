@@ -7,7 +7,6 @@
 #include "app/HostMethods.h"
 #include "core/GameManager.h"
 #include "engine/Analytics.h"
-#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -22,7 +21,6 @@ namespace {
 
 constexpr const char* kSelectSound = "Sounds/sfx-menu-select.mp3";
 constexpr const char* kBackSound = "Sounds/sfx-menu-back.mp3";
-constexpr const char* kCoinSound = "Sounds/collectcoin.mp3";
 constexpr const char* kPriceFont = "Fonts/ghoulish_fright_aoe.ttf";
 constexpr engine::Color3B kCoinsColor{73, 56, 44};
 constexpr engine::Color3B kPriceColor{255, 255, 255};
@@ -159,15 +157,6 @@ void Shop::itemPurchased(const char* productId) {
 }
 
 void Shop::coinsAnimation(float) {
-    GameManager* gm = GameManager::singleton();
-    const int coins = gm->getCoins();
-    if (shownCoins < coins) {
-        coinSoundId = gm->playSoundEffect(kCoinSound, false);
-        shownCoins += kCoinStep;
-        if (shownCoins >= coins) shownCoins = coins;
-        coinsLabel->setString(screens::counterText(shownCoins));
-        return;
-    }
-    engine::AudioEngine::shared().stopEffect(coinSoundId);
+    if (screens::stepCoinCounter(shownCoins, kCoinStep, coinSoundId, coinsLabel)) return;
     unschedule(&Shop::coinsAnimation);
 }
