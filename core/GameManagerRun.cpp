@@ -41,11 +41,7 @@ GameManager* GameManager::singleton() {
 }
 
 void GameManager::resetForTests() {
-    lives = 3;
-    level = 0;
-    score = 0;
-    continues = 2;
-    skips = 2;
+    resetWholeGame();
     currentGameId = 0;
     singleGameMode = false;
     std::fill(std::begin(recentlyPlayed), std::end(recentlyPlayed), 0);
