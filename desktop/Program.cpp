@@ -37,9 +37,7 @@
 #include "sdl/SdlMixerAudioEngine.h"
 #include "sdl/SdlRenderer.h"
 
-#ifdef ZQ_HAVE_BOT
 #include "bot/Autoplay.h"
-#endif
 
 #ifndef ZQ_ASSETS_DIR
 #define ZQ_ASSETS_DIR "assets"
@@ -98,9 +96,7 @@ std::vector<std::string> layersOf(engine::Scene* scene) {
 // so the host's screens are closed for it, as a player would close them.
 class AutoplayDriver {
 public:
-#ifdef ZQ_HAVE_BOT
     bot::Autoplay bot;
-#endif
     int overlayFrames = 0;
     static constexpr int kOverlayCloseFrames = 30;
 };
@@ -135,12 +131,7 @@ bool Program::setUp() {
         script_ = std::move(*parsed.script);
     }
     if (options_.autoplay) {
-#ifdef ZQ_HAVE_BOT
         autoplay_ = std::make_unique<AutoplayDriver>();
-#else
-        std::fprintf(stderr, "zipquarry: this build has no autoplay bot\n");
-        std::exit(2);
-#endif
     }
 
     if (!options_.traceFile.empty() && !trace_.open(options_.traceFile)) {
@@ -434,7 +425,6 @@ void Program::autoplayStep() {
         return;
     }
     autoplay_->overlayFrames = 0;
-#ifdef ZQ_HAVE_BOT
     if (inBackground()) return;
     const engine::View& view = engine::View::shared();
     for (const bot::InputEvent& e : autoplay_->bot.step(engine::Director::shared().getRunningScene())) {
@@ -447,7 +437,6 @@ void Program::autoplayStep() {
             case bot::InputEvent::Kind::Tilt: motion_.setScripted({e.x, e.y, e.z}); break;
         }
     }
-#endif
 }
 
 // The game is frozen: its last picture stays, with the host's overlay over it.
