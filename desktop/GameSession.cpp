@@ -1,0 +1,152 @@
+// One run of the game as a program hosts it (see GameSession.h).
+#include "desktop/GameSession.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/RendererStartup.h"
+#include "core/GameManager.h"
+#include "desktop/AutoplayDriver.h"
+#include "desktop/DataPaths.h"
+#include "desktop/GameServices.h"
+#include "desktop/GameTracer.h"
+#include "desktop/InputRouter.h"
+#include "desktop/OverlayRenderer.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+#include "engine/Random.h"
+#include "engine/Ref.h"
+#include "engine/Renderer.h"
+#include "host/desktop/DesktopHost.h"
+
+namespace desktop {
+
+namespace {
+
+// Taken while the program's statics are set up, just before main(); the start-up figure counts from here.
+const std::chrono::steady_clock::time_point gMainStart = std::chrono::steady_clock::now();
+
+double nowMs() { return engine::Clock::shared().nowMs(); }
+
+int cannotStart(const std::string& why) {
+    std::fprintf(stderr, "zipquarry: %s\n", why.c_str());
+    return 1;
+}
+
+}  // namespace
+
+GameSession::GameSession(Options options) : options_(std::move(options)) {}
+
+GameSession::~GameSession() = default;
+
+host::DesktopHost& GameSession::host() { return services_->host(); }
+
+int GameSession::prepare(std::uint32_t sdlSubsystems) {
+    // The input script is checked before anything starts, so a typo costs nothing.
+    if (!options_.inputFile.empty()) {
+        std::string error;
+        std::optional<InputScript> script = readInputScriptFile(options_.inputFile, error);
+        if (!script) {
+            std::fprintf(stderr, "zipquarry: %s\n", error.c_str());
+            return 2;
+        }
+        script_ = ScriptPlayer(std::move(*script));
+    }
+    if (options_.autoplay) autoplay_ = std::make_unique<AutoplayDriver>();
+    screenshots_ = Screenshots(options_.screenshots);
+
+    if (!options_.traceFile.empty() && !trace_.open(options_.traceFile))
+        return cannotStart("cannot write the trace file " + options_.traceFile);
+    if (!options_.recordFile.empty() && !recorder_.open(options_.recordFile))
+        return cannotStart("cannot write the record file " + options_.recordFile);
+    tracer_ = std::make_unique<GameTracer>(trace_, nowMs);
+
+    // Where things are read from and written to.
+    std::string error;
+    std::optional<std::string> data = prepareDataDir(options_.dataDir, error);
+    if (!data) return cannotStart(error);
+    std::optional<std::string> assets = findAssetTree(error);
+    if (!assets) return cannotStart(error);
+    engine::FileUtils::shared().setResourceRoot(*assets);
+    engine::FileUtils::shared().setWritablePath(*data);
+
+    if (options_.seed) engine::Random::seed(*options_.seed);
+    else engine::Random::seedFromEntropy();
+
+    if (SDL_Init(sdlSubsystems) != 0) return cannotStart(std::string("SDL cannot start: ") + SDL_GetError());
+
+    ServicesConfig config;
+    config.dataDir = *data;
+    config.silent = options_.headless || options_.mute;
+    config.ads = !options_.noAds;
+    config.nowMs = nowMs;
+    config.hostCoversGame = [this](bool on) { router_->setBackgroundReason(InputRouter::HostOverlay, on); };
+    services_ = std::make_unique<GameServices>(config, trace_);
+    router_ = std::make_unique<InputRouter>(services_->host().overlay(), motion_, recorder_);
+
+    if (!options_.lang.empty()) GameManager::singleton()->setOptionsLanguage(options_.lang == "es" ? 2 : 1);
+    return 0;
+}
+
+void GameSession::start(engine::Renderer& renderer, engine::Size pixels) {
+    renderer_ = &renderer;
+    overlayRenderer_ = std::make_unique<OverlayRenderer>(renderer, services_->host().overlay());
+    // The game starts as on the phone: the drawing surface exists, then the start-up entry runs.
+    rendererStartup(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    services_->host().start();
+}
+
+void GameSession::frame(double dtSeconds, bool draw) {
+    double now = nowMs();
+    services_->host().beginFrame();
+    script_.deliverDue(now, *router_, motion_);
+    motion_.keys().step(dtSeconds);
+    router_->deliverMotion(now);
+
+    engine::Director& director = engine::Director::shared();
+    if (!router_->inBackground() && director.isAnimating()) {
+        float dt = director.consumeResetDeltaTime() ? 0.0f : static_cast<float>(dtSeconds);
+        director.mainLoop(dt, draw ? overlayRenderer_.get() : nullptr);
+    } else if (draw) {
+        drawSuspended();
+    } else {
+        engine::AutoreleasePool::drain();
+    }
+    tracer_->checkScene();
+    if (autoplay_) autoplay_->step(services_->host().overlay(), *router_, motion_);
+    services_->forgetFrameCalls();
+
+    if (draw && !firstFramePresented_) {
+        firstFramePresented_ = true;
+        reportFirstFrame();
+    }
+    if (draw) screenshots_.writeDue(now, *renderer_);
+}
+
+// The game is frozen: its last picture stays, with the host's overlay over it.
+void GameSession::drawSuspended() {
+    engine::Director& director = engine::Director::shared();
+    overlayRenderer_->beginFrame(director.clearColor());
+    if (engine::Scene* scene = director.getRunningScene())
+        scene->visit(*overlayRenderer_, engine::AffineTransform::identity());
+    overlayRenderer_->endFrame();
+    engine::AutoreleasePool::drain();
+}
+
+void GameSession::reportFirstFrame() {
+    if (!std::getenv("ZIPQUARRY_REPORT_STARTUP")) return;
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gMainStart).count();
+    auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::system_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "zipquarry: first frame presented %.1f ms after start-up (wall clock %lld ns)\n", ms,
+                 static_cast<long long>(wall));
+}
+
+void GameSession::finish() { recorder_.flush(); }
+
+}  // namespace desktop

@@ -1,0 +1,86 @@
+// One run of the game as a program hosts it, whatever draws it and drives
+// its frames: the command line's options, the engine's services, the trace,
+// the input router with the scripted input, the bot and the recorder, and
+// one frame of the game. The desktop program (a window or headless) and the
+// web page each wrap it in their own loop and their own events.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "desktop/CommandLine.h"
+#include "desktop/InputRecorder.h"
+#include "desktop/Motion.h"
+#include "desktop/Screenshots.h"
+#include "desktop/ScriptPlayer.h"
+#include "desktop/Trace.h"
+#include "engine/Geometry.h"
+
+namespace engine {
+class Renderer;
+}
+
+namespace host {
+class DesktopHost;
+}
+
+namespace desktop {
+
+class AutoplayDriver;
+class GameServices;
+class GameTracer;
+class InputRouter;
+
+class GameSession {
+public:
+    explicit GameSession(Options options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Everything before the drawing surface exists: the input file, the
+    // trace and record files, the data directory and asset tree, the random
+    // sources, SDL (with `sdlSubsystems`) and the services. 0 when ready;
+    // else the exit status (1 cannot start, 2 bad input), the reason printed.
+    int prepare(std::uint32_t sdlSubsystems);
+    // The drawing surface exists: the game starts as on the phone, through
+    // the renderer start-up entry, with `pixels` the surface's size.
+    void start(engine::Renderer& renderer, engine::Size pixels);
+
+    // One frame at the clock's current time: input, the game's update and,
+    // when `draw`, its picture with the host's overlay over it.
+    void frame(double dtSeconds, bool draw);
+    // The last frames: the recorded input reaches its file.
+    void finish();
+
+    const Options& options() const { return options_; }
+    InputRouter& input() { return *router_; }
+    MotionSources& motion() { return motion_; }
+    host::DesktopHost& host();
+    TraceWriter& trace() { return trace_; }
+    GameTracer& tracer() { return *tracer_; }
+    // A screenshot falls due by `nowMs`, so that frame must be drawn.
+    bool screenshotDueBy(double nowMs) const { return screenshots_.dueBy(nowMs); }
+    bool wantsScreenshots() const { return screenshots_.any(); }
+
+private:
+    void drawSuspended();
+    void reportFirstFrame();
+
+    Options options_;
+    TraceWriter trace_;
+    InputRecorder recorder_;
+    ScriptPlayer script_;
+    Screenshots screenshots_;
+    MotionSources motion_;
+    std::unique_ptr<GameTracer> tracer_;
+    std::unique_ptr<GameServices> services_;
+    std::unique_ptr<InputRouter> router_;
+    std::unique_ptr<AutoplayDriver> autoplay_;
+    engine::Renderer* renderer_ = nullptr;             // the surface's own renderer
+    std::unique_ptr<engine::Renderer> overlayRenderer_;  // it, with the host's overlay on top
+    bool firstFramePresented_ = false;
+};
+
+}  // namespace desktop
