@@ -1,0 +1,59 @@
+// Frame times for --frame-stats: every frame's CPU time with the scene it
+// showed, summed up at exit as one JSON object for tools to read:
+//
+//   {"run": {"frames": N, "median_ms": x, "p99_ms": x, "max_ms": x},
+//    "scenes": {"<scene>": {the same four}, ...},
+//    "worst": [{"t": <simulated ms>, "scene": "<scene>", "ms": x}, ... ten]}
+//
+// A scene is the trace's layer names joined with "+" ("CatchAnimalGame+CommonLayer").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace desktop {
+
+// The p-th percentile (0 to 100) of `values`, interpolated linearly between
+// the two nearest ranks; 0 for no values. The order of `values` does not matter.
+double percentile(std::vector<double> values, double p);
+inline double median(std::vector<double> values) { return percentile(std::move(values), 50); }
+
+struct FrameSummary {
+    std::int64_t frames = 0;
+    double medianMs = 0;
+    double p99Ms = 0;
+    double maxMs = 0;
+};
+FrameSummary summarize(const std::vector<double>& ms);
+
+// "Menu", "CatchAnimalGame+CommonLayer"; "(none)" while no scene runs.
+std::string sceneName(const std::vector<std::string>& layers);
+
+class FrameStats {
+public:
+    static constexpr std::size_t kWorstFrames = 10;
+
+    // One frame: `t` the simulated time it ran at, `ms` its CPU time.
+    void add(double t, const std::string& scene, double ms);
+    std::int64_t frames() const { return static_cast<std::int64_t>(frames_.size()); }
+
+    // The summary above, ending with a newline. The worst frames come slowest
+    // first (the earlier of two equal ones first).
+    std::string json() const;
+
+private:
+    struct Frame {
+        double t;
+        std::size_t scene;  // into sceneNames_
+        double ms;
+    };
+    std::size_t sceneIndex(const std::string& scene);
+
+    std::vector<Frame> frames_;
+    std::vector<std::string> sceneNames_;
+    std::size_t lastScene_ = 0;  // a scene lasts many frames: look it up once
+};
+
+}  // namespace desktop
