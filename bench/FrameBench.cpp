@@ -3,18 +3,20 @@
 // offscreen surface, against a hand-written loop drawing the same quads into
 // the same surface with the fastest raw SDL2 calls for that renderer.
 // Also: the scene-graph update alone, and decoding a 640×960 and a 128×128 PNG.
-// Ends with the line "frame-vs-raw ratio: R".
+// Ends with the line "frame-vs-raw ratio: R": the two sides are timed in
+// turn, block by block, and R is the median of the pairs' ratios, so the
+// machine's drift (other builds, frequency changes) falls on both alike.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,33 +195,35 @@ struct Fixture {
 
 Fixture* gFixture = nullptr;
 
-void BM_EngineFrame(benchmark::State& state) {
-    engine::Director& director = engine::Director::shared();
-    for (auto _ : state) {
-        gFixture->stage->clock().advanceMs(engine::testing::HeadlessStage::kFrameMs);
-        director.mainLoop(1.0f / 60, gFixture->renderer);
-    }
-    state.counters["quads"] = static_cast<double>(gFixture->raw.size());
+void engineFrame() {
+    gFixture->stage->clock().advanceMs(engine::testing::HeadlessStage::kFrameMs);
+    engine::Director::shared().mainLoop(1.0f / 60, gFixture->renderer);
 }
 
 // The same quads with the software renderer's fastest calls: a clear, one
 // RenderCopyExF per quad (RenderCopyF when it is not turned), then present.
-void BM_RawSdlFrame(benchmark::State& state) {
+void rawSdlFrame() {
     SDL_Renderer* r = gFixture->renderer->sdlRenderer();
-    const std::vector<RawQuad>& quads = gFixture->raw;
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        for (const RawQuad& q : quads) {
-            if (q.angle == 0) {
-                SDL_RenderCopyF(r, q.texture, &q.src, &q.dst);
-            } else {
-                SDL_RenderCopyExF(r, q.texture, &q.src, &q.dst, q.angle, nullptr, SDL_FLIP_NONE);
-            }
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    for (const RawQuad& q : gFixture->raw) {
+        if (q.angle == 0) {
+            SDL_RenderCopyF(r, q.texture, &q.src, &q.dst);
+        } else {
+            SDL_RenderCopyExF(r, q.texture, &q.src, &q.dst, q.angle, nullptr, SDL_FLIP_NONE);
         }
-        SDL_RenderPresent(r);
     }
-    state.counters["quads"] = static_cast<double>(quads.size());
+    SDL_RenderPresent(r);
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+    for (auto _ : state) engineFrame();
+    state.counters["quads"] = static_cast<double>(gFixture->raw.size());
+}
+
+void BM_RawSdlFrame(benchmark::State& state) {
+    for (auto _ : state) rawSdlFrame();
+    state.counters["quads"] = static_cast<double>(gFixture->raw.size());
 }
 
 void BM_SceneGraphUpdate(benchmark::State& state) {
@@ -241,27 +245,65 @@ void BM_LoadPng(benchmark::State& state, const char* name) {
     }
 }
 
-// Keeps the fastest repetition of each frame benchmark for the closing ratio:
-// the minimum is the figure least disturbed by other work on the machine.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> seconds;
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Microseconds per frame over a block of frames.
+template <class Frame>
+double timeBlock(Frame frame, int frames) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) frame();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+struct PairedRatio {
+    int pairs = 0;
+    int framesPerBlock = 0;
+    double engineUs = 0, rawUs = 0;       // medians of the blocks
+    double ratio = 0, low = 0, high = 0;  // median and quartiles of the per-pair ratios
 };
 
-double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+// Engine and raw blocks in turn; which side goes first alternates from pair to
+// pair, so neither always finds the caches warmed by the other.
+PairedRatio pairedRatio(int pairs, int framesPerBlock) {
+    for (int i = 0; i < framesPerBlock; ++i) {
+        engineFrame();
+        rawSdlFrame();
+    }
+    std::vector<double> engineUs, rawUs, ratios;
+    for (int p = 0; p < pairs; ++p) {
+        double e, r;
+        if (p % 2 == 0) {
+            e = timeBlock(engineFrame, framesPerBlock);
+            r = timeBlock(rawSdlFrame, framesPerBlock);
+        } else {
+            r = timeBlock(rawSdlFrame, framesPerBlock);
+            e = timeBlock(engineFrame, framesPerBlock);
+        }
+        engineUs.push_back(e);
+        rawUs.push_back(r);
+        ratios.push_back(e / r);
+    }
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    PairedRatio result;
+    result.pairs = pairs;
+    result.framesPerBlock = framesPerBlock;
+    result.engineUs = median(engineUs);
+    result.rawUs = median(rawUs);
+    result.ratio = median(ratios);
+    result.low = sorted[sorted.size() / 4];
+    result.high = sorted[sorted.size() * 3 / 4];
+    return result;
+}
 
 }  // namespace
 
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ComputeStatistics("min", minimum);
-BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneGraphUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LoadPng, 640x960, "big.png")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LoadPng, 128x128, "small.png")->Unit(benchmark::kMicrosecond);
@@ -277,14 +319,13 @@ int main(int argc, char** argv) {
                 "renderer: %s\n",
                 fixture.raw.size(), fixture.labels, fixture.actions, static_cast<double>(fixture.turnedInSixFrames),
                 fixture.renderer->isSoftware() ? "software" : "hardware");
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const PairedRatio paired = pairedRatio(31, 40);
+    std::printf("engine vs raw SDL, interleaved: %d pairs of %d frames; engine %.1f us, raw %.1f us a frame (medians); "
+                "per-pair ratio quartiles %.2f to %.2f\n",
+                paired.pairs, paired.framesPerBlock, paired.engineUs, paired.rawUs, paired.low, paired.high);
+    std::printf("frame-vs-raw ratio: %.2f\n", paired.ratio);
     gFixture = nullptr;
-    auto engineIt = reporter.seconds.find("BM_EngineFrame");
-    auto rawIt = reporter.seconds.find("BM_RawSdlFrame");
-    if (engineIt != reporter.seconds.end() && rawIt != reporter.seconds.end() && rawIt->second > 0) {
-        std::printf("frame-vs-raw ratio: %.2f\n", engineIt->second / rawIt->second);
-    }
     return 0;
 }
