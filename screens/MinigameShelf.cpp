@@ -6,6 +6,16 @@
 
 #include "core/GameManager.h"
 
+std::string shelfThumbnailPath(int id) {
+    GameManager* gm = GameManager::singleton();
+    return gm->getAssetsDirectoryFor(id) + "/thumbnail" + gm->getLanguageLabel() + ".jpg";
+}
+
+void fitShelfThumbnail(engine::Sprite* thumbnail) {
+    const float width = thumbnail->getContentSize().width;
+    if (width > 0) thumbnail->setScale(kShelfThumbnailWidth / width);
+}
+
 void MinigameShelf::build(engine::Layer* host, engine::Node* hostBackground, const ShelfLayout& layout) {
     layer = host;
     background = hostBackground;
@@ -22,10 +32,9 @@ void MinigameShelf::build(engine::Layer* host, engine::Node* hostBackground, con
     for (int i = 0; i < kGames; ++i) {
         const int id = i + 1, r = i / 3, c = i % 3;
         const float x = layout.columnX[c], y = layout.firstRowY - kRowStep * r;
-        auto* thumbnail = engine::Sprite::create(gm->getAssetsDirectoryFor(id) + "/presentation" +
-                                                 gm->getLanguageLabel() + ".jpg");
+        auto* thumbnail = engine::Sprite::create(shelfThumbnailPath(id));
         if (!gm->hasEverBeenPlayed(id)) thumbnail->initWithFile("Menus/collectionMenu/questionMark.png");
-        thumbnail->setScale(0.16f);
+        fitShelfThumbnail(thumbnail);
         thumbnail->setAnchorPoint({0.5f, 0});
         thumbnail->setPosition(x, y);
         layer->addChild(thumbnail, 3 * r + 4);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -20,6 +21,14 @@ struct ShelfLayout {
     std::array<float, 3> columnX{80, 160, 240};
     float scrollLimit = 15;                     // exclusive upper bound of the scroll offset
 };
+
+// A minigame's thumbnail: a small picture of its own (its card drawn at shelf
+// size), in the current language.
+std::string shelfThumbnailPath(int id);
+// Scales a thumbnail sprite to the 51.2 x 76.8 points that the frame's
+// window holds, whatever the picture's own size (the question mark's too).
+void fitShelfThumbnail(engine::Sprite* thumbnail);
+inline constexpr float kShelfThumbnailWidth = 51.2f;
 
 class MinigameShelf {
 public:

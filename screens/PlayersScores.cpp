@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Random.h"
+#include "screens/MinigameShelf.h"
 #include "screens/ScoresMenu.h"
 
 namespace {
@@ -125,10 +126,8 @@ void PlayersScores::addShelves() {
         }
         const float y = kFirstRowY - kRowStep * row;
 
-        auto* thumbnail = addSprite(this, gm->getAssetsDirectoryFor(id) + "/presentation" + gm->getLanguageLabel() +
-                                              ".jpg",
-                                    {x, y}, 5 * row + 5);
-        thumbnail->setScale(0.16f);
+        auto* thumbnail = addSprite(this, shelfThumbnailPath(id), {x, y}, 5 * row + 5);
+        fitShelfThumbnail(thumbnail);
         thumbnail->setAnchorPoint({0.5f, 0});
         auto* frame = addSprite(this, "Menus/collectionMenu/frame.png", {x, y - 2}, 5 * row + 6);
         frame->setAnchorPoint({0.5f, 0});

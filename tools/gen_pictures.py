@@ -32,6 +32,7 @@ from art import (INK, WHITE, TITLE, FUN, PLAIN, hexc, shade, canvas, save_png, s
                  label_ink, overlay_band)
 import icons  # noqa: E402
 import cards  # noqa: E402
+import thumbnails  # noqa: E402
 
 W, H = 320, 480
 LANGS = ("En", "Es")
@@ -386,15 +387,6 @@ def collection():
     c.set_source_rgba(*INK, 0.25)
     c.fill()
     png(surf, "Menus/collectionMenu/shelf.png")
-    # question mark card for minigames never met: a whole card, shown at 0.16
-    surf, c = canvas(W, H)
-    c.set_source(vgrad(0, H, [(0, hexc("#8a7bb0")), (1, hexc("#5a4b86"))]))
-    c.paint()
-    rrect(c, 30, 60, 260, 360, 40)
-    c.set_source_rgba(1, 1, 1, 0.18)
-    c.fill()
-    text(c, "?", 160, 250, 300, color=hexc("#ffe37a"), owidth=22)
-    png(surf, "Menus/collectionMenu/questionMark.png")
     surf, c = canvas(W, 116)
     c.set_source(vgrad(0, 116, [(0, (0.1, 0.06, 0.2, 0.0)), (0.25, (0.1, 0.06, 0.2, 0.28)),
                                 (0.8, (0.1, 0.06, 0.2, 0.28)), (1, (0.1, 0.06, 0.2, 0.0))]))
@@ -405,6 +397,17 @@ def collection():
     c.set_source_rgba(1, 1, 1, 0.95)
     c.fill()
     png(surf, "Menus/collectionMenu/whiteLine.png")
+
+
+def draw_question_mark(c):
+    """What the shelf shows for a minigame never met, drawn as a card (320 x 480
+    points) for thumbnails.py to shrink."""
+    c.set_source(vgrad(0, H, [(0, hexc("#8a7bb0")), (1, hexc("#5a4b86"))]))
+    c.paint()
+    rrect(c, 30, 60, 260, 360, 40)
+    c.set_source_rgba(1, 1, 1, 0.18)
+    c.fill()
+    text(c, "?", 160, 250, 300, color=hexc("#ffe37a"), owidth=22)
 
 
 # ---------------------------------------------------------------- game over
@@ -602,48 +605,53 @@ def hearts(g):
 
 
 def presentation(g):
-    for i, lang in enumerate(LANGS):
+    for lang in LANGS:
         surf, c = canvas(W, H)
-        top, bottom = hexc(g["top"]), hexc(g["bottom"])
-        c.set_source(vgrad(50, H, [(0, top), (1, bottom)]))
-        c.paint()
-        # soft rays behind the illustration
-        c.save()
-        big = 500
-        for k in range(16):
-            a = k * math.pi / 8
-            c.move_to(160, 260)
-            c.line_to(160 + big * math.cos(a), 260 + big * math.sin(a))
-            c.line_to(160 + big * math.cos(a + math.pi / 16), 260 + big * math.sin(a + math.pi / 16))
-            c.close_path()
-        c.set_source_rgba(1, 1, 1, 0.13)
-        c.fill()
-        c.restore()
-        if g["id"] == 5:
-            rnd = random.Random(55)
-            for _ in range(70):
-                circle(c, rnd.uniform(0, W), rnd.uniform(55, H), rnd.uniform(0.6, 1.8))
-                c.set_source_rgba(1, 1, 1, rnd.uniform(0.5, 1))
-                c.fill()
-        # the calm band under the overlay
-        band = hexc(g["band"])
-        overlay_band(c, W, band, INK)
-        # illustration on a light disc
-        circle(c, 160, 258, 118)
-        c.set_source_rgba(1, 1, 1, 0.3)
-        c.fill()
-        cards.ILLUSTRATIONS[g["id"]](c, 160, 258, 215)
-        # name
-        name = g["en"] if lang == "En" else g["es"]
-        rrect(c, 26, 70, 268, 62, 24)
-        fill_stroke(c, hexc(g["accent"]), INK, 3)
-        text(c, name, 160, 101, 40, color=WHITE, owidth=6, maxw=240)
-        # instruction
-        instr = g["ien"] if lang == "En" else g["ies"]
-        rrect(c, 20, 392, 280, 60, 22)
-        fill_stroke(c, WHITE, INK, 3)
-        text(c, instr, 160, 422, 26, color=INK, outline=None, shadow=False, maxw=256)
+        draw_card(c, g, lang)
         save_jpg(surf, out("%s/presentation%s.jpg" % (g["dir"], lang)))
+
+
+def draw_card(c, g, lang):
+    """A minigame's presentation card in `lang`, on a context of 320 x 480 points."""
+    top, bottom = hexc(g["top"]), hexc(g["bottom"])
+    c.set_source(vgrad(50, H, [(0, top), (1, bottom)]))
+    c.paint()
+    # soft rays behind the illustration
+    c.save()
+    big = 500
+    for k in range(16):
+        a = k * math.pi / 8
+        c.move_to(160, 260)
+        c.line_to(160 + big * math.cos(a), 260 + big * math.sin(a))
+        c.line_to(160 + big * math.cos(a + math.pi / 16), 260 + big * math.sin(a + math.pi / 16))
+        c.close_path()
+    c.set_source_rgba(1, 1, 1, 0.13)
+    c.fill()
+    c.restore()
+    if g["id"] == 5:
+        rnd = random.Random(55)
+        for _ in range(70):
+            circle(c, rnd.uniform(0, W), rnd.uniform(55, H), rnd.uniform(0.6, 1.8))
+            c.set_source_rgba(1, 1, 1, rnd.uniform(0.5, 1))
+            c.fill()
+    # the calm band under the overlay
+    band = hexc(g["band"])
+    overlay_band(c, W, band, INK)
+    # illustration on a light disc
+    circle(c, 160, 258, 118)
+    c.set_source_rgba(1, 1, 1, 0.3)
+    c.fill()
+    cards.ILLUSTRATIONS[g["id"]](c, 160, 258, 215)
+    # name
+    name = g["en"] if lang == "En" else g["es"]
+    rrect(c, 26, 70, 268, 62, 24)
+    fill_stroke(c, hexc(g["accent"]), INK, 3)
+    text(c, name, 160, 101, 40, color=WHITE, owidth=6, maxw=240)
+    # instruction
+    instr = g["ien"] if lang == "En" else g["ies"]
+    rrect(c, 20, 392, 280, 60, 22)
+    fill_stroke(c, WHITE, INK, 3)
+    text(c, instr, 160, 422, 26, color=INK, outline=None, shadow=False, maxw=256)
 
 
 # ---------------------------------------------------------------- minigame 1
@@ -722,6 +730,7 @@ def main():
     for g in cards.GAMES:
         hearts(g)
         presentation(g)
+    thumbnails.draw(out, cards.GAMES, LANGS, draw_card, draw_question_mark)
     flies_game()
     minigame_pictures()
 

@@ -29,6 +29,7 @@ LANGS = ["En", "Es"]
 # Paths the game builds at run time instead of writing them out.
 RUNTIME_PATHS = (["%s/heart_%d.png" % (d, k) for d in GAME_DIRS for k in (1, 2, 3)]
                  + ["%s/presentation%s.jpg" % (d, l) for d in GAME_DIRS for l in LANGS]
+                 + ["%s/thumbnail%s.jpg" % (d, l) for d in GAME_DIRS for l in LANGS]
                  + ["stringsEn.xml", "stringsEs.xml",
                     "Fonts/komika_title.ttf", "Fonts/ghoulish_fright_aoe.ttf", "Fonts/DroidSans.ttf"])
 
@@ -266,8 +267,7 @@ def check_pictures():
 
     full = (["Menus/%s/background.png" % m for m in ("mainMenu", "otherMenus", "collectionMenu",
                                                      "gameOver", "shopMenu")]
-            + ["Menus/pauseMenu/transparencyLayer.png", "Menus/collectionMenu/questionMark.png",
-               "1FliesGame/background.png"]
+            + ["Menus/pauseMenu/transparencyLayer.png", "1FliesGame/background.png"]
             + ["%s/presentation%s.jpg" % (d, l) for d in GAME_DIRS for l in LANGS])
     for rel in full:
         if rel in sizes and sizes[rel] != (640, 960):
@@ -311,6 +311,14 @@ def check_pictures():
                 base = rel.replace(suffix, "")
                 if base in sizes and sizes[base] != sizes[rel]:
                     fail("%s and %s differ in size" % (rel, base))
+    # the shelf's thumbnails: small pictures of the cards' own 2:3 shape, shown at
+    # 51.2 x 76.8 points (a picture that much larger would be decoded for nothing)
+    for rel in (["%s/thumbnail%s.jpg" % (d, l) for d in GAME_DIRS for l in LANGS]
+                + ["Menus/collectionMenu/questionMark.png"]):
+        if rel in sizes:
+            w, h = sizes[rel]
+            if w * 3 != h * 2 or not (102 <= w <= 160):
+                fail("%s is %dx%d px; a thumbnail is 2:3, 102 to 160 px wide" % (rel, w, h))
     # thumbnail frame: the 0.16 card (51.2 x 76.8 points) fits inside it
     if "Menus/collectionMenu/frame.png" in sizes:
         w, h = pt("Menus/collectionMenu/frame.png")

@@ -48,7 +48,7 @@ TEST_F(ScreenCollection, FirstLaunchShowsOnlyQuestionMarksAndNoTapDoesAnything) 
     EXPECT_EQ(starts(), 0);
 }
 
-TEST_F(ScreenCollection, MetMinigamesShowTheirPresentationPictureInTheLanguage) {
+TEST_F(ScreenCollection, MetMinigamesShowTheirThumbnailInTheLanguage) {
     for (const char* lang : {"En", "Es"}) {
         SCOPED_TRACE(lang);
         GameManager::singleton()->setOptionsLanguage(std::string(lang) == "Es" ? 2 : 1);
@@ -56,7 +56,7 @@ TEST_F(ScreenCollection, MetMinigamesShowTheirPresentationPictureInTheLanguage) 
         for (int id = 1; id <= 12; ++id) {
             const bool met = id == 1 || id == 5 || id == 12;
             const std::string picture = met ? GameManager::singleton()->getAssetsDirectoryFor(id) +
-                                                  "/presentation" + lang + ".jpg"
+                                                  "/thumbnail" + lang + ".jpg"
                                             : "Menus/collectionMenu/questionMark.png";
             EXPECT_TRUE(shows(thumbnail(id), picture)) << id;
         }

@@ -92,7 +92,7 @@ TEST_F(ScreenLeaderboards, LayoutArcadeButtonTitleAndTheShelf) {
         EXPECT_EQ(thumbnail(1)->getPosition(), engine::Vec2(60, 255));
         EXPECT_EQ(thumbnail(12)->getPosition(), engine::Vec2(260, -75));
         EXPECT_FLOAT_EQ(layer->getShelf().getScrollLimit(), 110);
-        EXPECT_TRUE(shows(thumbnail(6), "6CalculatorGame/presentation" + withLanguage("%s") + ".jpg"));
+        EXPECT_TRUE(shows(thumbnail(6), "6CalculatorGame/thumbnail" + withLanguage("%s") + ".jpg"));
         EXPECT_TRUE(shows(thumbnail(5), "Menus/collectionMenu/questionMark.png"));
     }
 }

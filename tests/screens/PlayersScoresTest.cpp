@@ -33,7 +33,7 @@ protected:
     // The thumbnail of minigame `id` on screen, or null; fails when it is shown twice.
     engine::Sprite* thumbnail(int id) {
         GameManager* gm = GameManager::singleton();
-        auto found = spritesShowing(screen(), gm->getAssetsDirectoryFor(id) + "/presentation" + gm->getLanguageLabel() +
+        auto found = spritesShowing(screen(), gm->getAssetsDirectoryFor(id) + "/thumbnail" + gm->getLanguageLabel() +
                                                   ".jpg");
         EXPECT_LE(found.size(), 1u) << "minigame " << id << " shown more than once";
         return found.empty() ? nullptr : found[0];
@@ -180,7 +180,8 @@ TEST_F(ScreenPlayersScores, AllTwelveStandOnceInIdOrderOnSixToTwelveShelves) {
             const int row = rowOf(thumb);
             EXPECT_GE(row, lastRow) << "id order from top to bottom";
             lastRow = row;
-            EXPECT_FLOAT_EQ(thumb->getScale(), 0.16f);
+            EXPECT_NEAR(thumb->boundingBox().size.width, 51.2f, 1e-3);
+            EXPECT_NEAR(thumb->boundingBox().size.height, 76.8f, 1e-3);
             EXPECT_EQ(thumb->getAnchorPoint(), engine::Vec2(0.5f, 0));
             EXPECT_EQ(thumb->getZOrder(), 5 * row + 5);
             placesInRow[row].push_back(thumb->getPositionX());

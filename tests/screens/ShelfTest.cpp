@@ -44,12 +44,14 @@ TEST_F(ScreenShelf, BoardsThumbnailsAndFramesStandInRowsOf110) {
         engine::Sprite* thumbnail = shelf.getThumbnails()[i];
         EXPECT_EQ(thumbnail->getPosition(), engine::Vec2(x, 255 - 110.f * r)) << i;
         EXPECT_EQ(thumbnail->getAnchorPoint(), engine::Vec2(0.5f, 0));
-        EXPECT_FLOAT_EQ(thumbnail->getScale(), 0.16f);
+        // Whatever its picture, a thumbnail shows 51.2 x 76.8 points, inside the frame's window.
+        EXPECT_NEAR(thumbnail->boundingBox().size.width, 51.2f, 1e-3) << i;
+        EXPECT_NEAR(thumbnail->boundingBox().size.height, 76.8f, 1e-3) << i;
         EXPECT_EQ(thumbnail->getZOrder(), 3 * r + 4);
         EXPECT_EQ(frames[i]->getPosition(), engine::Vec2(x, 255 - 110.f * r - 2)) << i;
         EXPECT_EQ(frames[i]->getZOrder(), 3 * r + 5);
     }
-    EXPECT_TRUE(shows(shelf.getThumbnails()[3], "4CutFruitGame/presentationEn.jpg"));
+    EXPECT_TRUE(shows(shelf.getThumbnails()[3], "4CutFruitGame/thumbnailEn.jpg"));
     EXPECT_TRUE(shows(shelf.getThumbnails()[2], "Menus/collectionMenu/questionMark.png"));
     EXPECT_FLOAT_EQ(shelf.getScrollLimit(), 110);
 }
