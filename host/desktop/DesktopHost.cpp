@@ -157,9 +157,12 @@ void DesktopHost::signOut() {
 
 void DesktopHost::loadCloudSave() {
     if (!account_.signedIn()) return;
-    std::optional<std::string> text = readWholeFile(config_.cloudFile);
-    if (text && text->size() > kMaxSaveStringBytes) {
-        engine::log("host: the cloud save is %zu bytes, too big to be a save string; not loaded", text->size());
+    // A cloud file the host refuses (too big for a save string, or unreadable)
+    // is never written over either: cutting it to its first bytes could split
+    // a number, and the merge written back would then hold less than it did.
+    std::optional<std::string> text = readWholeFile(config_.cloudFile, kMaxSaveStringBytes);
+    if (!text && isKeptAsItIs(config_.cloudFile)) {
+        engine::log("host: the cloud save is not loaded, and stays as it is");
         return;
     }
     engine::log(text ? "host: cloud save loaded" : "host: the cloud save is empty");

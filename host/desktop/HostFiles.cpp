@@ -2,14 +2,17 @@
 #include "host/desktop/HostFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <mutex>
 #include <set>
-#include <sstream>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -17,72 +20,157 @@ namespace host {
 
 namespace {
 
-// Files that exist but could not be read. They may hold what the player
-// earned, so they are never written over: a later write is refused.
-std::set<std::string>& unreadableFiles() {
-    static std::set<std::string> files;
-    return files;
+// Files that exist but were refused. They may hold what the player earned,
+// so they are never written over: a later write is refused.
+struct KeptFiles {
+    std::mutex mutex;
+    std::set<std::string> paths;
+    std::set<std::string> refusedWrites;  // said once per file
+};
+
+KeptFiles& keptFiles() {
+    static KeptFiles kept;
+    return kept;
 }
 
-std::optional<std::string> markUnreadable(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) && unreadableFiles().insert(path).second)
-        engine::log("host: %s exists but cannot be read; it is kept as it is and not written", path.c_str());
-    return std::nullopt;
+void keep(const std::string& path, const char* why) {
+    KeptFiles& kept = keptFiles();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.paths.insert(path).second)
+        engine::log("host: %s %s; it is kept as it is and not written", path.c_str(), why);
+}
+
+// Closes a descriptor when it goes out of scope.
+struct FileDescriptor {
+    int fd = -1;
+    explicit FileDescriptor(int f) : fd(f) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    // The close result matters for a write: it may be the first report of a full disk.
+    bool close() {
+        int f = fd;
+        fd = -1;
+        return ::close(f) == 0;
+    }
+};
+
+bool writeAll(int fd, const std::string& content) {
+    const char* p = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) return markUnreadable(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return markUnreadable(path);
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return markUnreadable(path);
-    return buf.str();
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes) {
+    // Non-blocking, so a FIFO in the file's place cannot hang the game; it is refused below.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.fd < 0) {
+        if (errno != ENOENT) keep(path, (std::string("cannot be read (") + std::strerror(errno) + ")").c_str());
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        keep(path, "is not a regular file");
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::vector<char> chunk(64 * 1024);
+    for (;;) {
+        std::size_t room = maxBytes + 1 - bytes.size();
+        if (room == 0) break;
+        ssize_t n = ::read(file.fd, chunk.data(), std::min(room, chunk.size()));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            keep(path, (std::string("cannot be read (") + std::strerror(errno) + ")").c_str());
+            return std::nullopt;
+        }
+        if (n == 0) return bytes;
+        bytes.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    char why[96];
+    std::snprintf(why, sizeof why, "holds %lld bytes, more than the %zu it may hold",
+                  static_cast<long long>(info.st_size), maxBytes);
+    keep(path, why);
+    return std::nullopt;
 }
+
+bool isKeptAsItIs(const std::string& path) {
+    KeptFiles& kept = keptFiles();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    return kept.paths.count(path) != 0;
+}
+
+namespace {
+
+// New files get the mode an ordinary open would give them.
+mode_t newFileMode() {
+    static const mode_t mask = [] {
+        mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    return 0644 & ~mask;
+}
+
+}  // namespace
 
 bool writeWholeFileAtomically(const std::string& path, const std::string& content) {
     namespace fs = std::filesystem;
-    if (unreadableFiles().count(path)) {
-        engine::log("host: %s was not readable; it is not written over", path.c_str());
+    if (isKeptAsItIs(path)) {
+        KeptFiles& kept = keptFiles();
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        if (kept.refusedWrites.insert(path).second)
+            engine::log("host: %s was refused when read; it is not written over", path.c_str());
         return false;
     }
     std::error_code ec;
     fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        engine::log("host: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::create_directories(folder, ec);
+    // A temporary name of its own for every write: games sharing one file
+    // never truncate or rename each other's half-written copies.
+    std::string tmp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    FileDescriptor file(::mkostemp(tmp.data(), O_CLOEXEC));
+    if (file.fd < 0) {
+        engine::log("host: cannot write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    const char* p = content.data();
-    std::size_t left = content.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = false; break; }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    // mkstemp makes the file private; the host's files keep the mode they had.
+    struct stat old {};
+    mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    bool ok = writeAll(file.fd, content) && ::fchmod(file.fd, mode) == 0 && ::fsync(file.fd) == 0;
+    int error = errno;
+    if (!file.close() && ok) {
+        ok = false;
+        error = errno;
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        engine::log("host: cannot write %s: %s", path.c_str(), std::strerror(errno));
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        engine::log("host: cannot write %s: %s", path.c_str(), std::strerror(error));
         ::unlink(tmp.c_str());
         return false;
     }
     // The rename itself must reach the disk too.
-    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0 || ::fsync(dir.fd) != 0)
+        engine::log("host: %s is written, but its folder could not be synced: %s", path.c_str(), std::strerror(errno));
     return true;
 }
 

@@ -1,20 +1,27 @@
-// Whole-file reads and crash-safe whole-file writes for the desktop host's
+// Bounded reads and crash-safe whole-file writes for the desktop host's
 // state (account, achievements, leaderboards, cloud save).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace host {
 
-// The file's bytes, or nullopt when it does not exist or cannot be read. A file
-// that exists but cannot be read is remembered, and never written over later.
-std::optional<std::string> readWholeFile(const std::string& path);
+// The file's bytes, or nullopt when it is missing, cannot be read, or holds
+// more than `maxBytes` (at most maxBytes + 1 bytes are read to find out). A
+// file that exists but is refused may hold what the player earned: it is
+// remembered and never written over later (see isKeptAsItIs).
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes);
 
-// Writes a sibling temporary file, syncs it and renames it over `path`, so a
-// crash leaves the old or the new content, never a broken file. Creates the
-// parent directories. False (with a log line) when it fails, or when the file
-// exists but could not be read.
+// True once a read of `path` has refused a file that exists.
+bool isKeptAsItIs(const std::string& path);
+
+// Writes a temporary file of its own in the target's folder, syncs it,
+// renames it over `path` and syncs the folder, so a crash leaves the old or
+// the new content and writers sharing one file never see each other's half
+// writes. Creates the parent directories. False (with a log line) when it
+// fails, or when the file is kept as it is.
 bool writeWholeFileAtomically(const std::string& path, const std::string& content);
 
 // True for identifiers the host accepts as file keys: 1 to 128 printable

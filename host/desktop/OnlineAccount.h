@@ -1,7 +1,8 @@
 // The desktop stand-in for the online game service's account: signed in or
 // not, achievements (incremental ones count steps up to a total) and
 // leaderboards (the ten best scores each). Kept in three small text files
-// in one directory and written again after every change.
+// in one directory and written again after every change; lines the host
+// does not understand are written back as they were.
 #pragma once
 
 #include <map>
@@ -17,9 +18,12 @@ public:
         bool unlocked = false;
     };
     static constexpr std::size_t kScoresKept = 10;
+    // A file larger than this is not the host's: it is left as it is.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
-    // Loads what is in `dir` (missing files are an empty account; broken
-    // lines are skipped with a log line).
+    // Loads what is in `dir` (missing files are an empty account; numbers out
+    // of range are saturated, and lines of another form are kept as they are,
+    // each with a log line).
     explicit OnlineAccount(std::string dir);
 
     bool signedIn() const { return signedIn_; }
@@ -47,6 +51,10 @@ private:
     bool signedIn_ = false;
     std::map<std::string, Achievement> achievements_;
     std::map<std::string, std::vector<int>> scores_;
+    // Lines not understood, per file, written back after the records.
+    std::vector<std::string> otherAccountLines_;
+    std::vector<std::string> otherAchievementLines_;
+    std::vector<std::string> otherScoreLines_;
 };
 
 }  // namespace host

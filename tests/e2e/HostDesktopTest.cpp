@@ -1,10 +1,14 @@
 // The desktop host: sign-in, cloud save, billing, achievements, leaderboards
 // and the overlay, reached through the host bridge as the game reaches them.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <atomic>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "engine/Log.h"
 #include "host/desktop/DesktopHost.h"
@@ -14,6 +18,9 @@ using engine::HostValue;
 namespace fs = std::filesystem;
 
 namespace {
+
+// What a file holds now (any size), or nullopt.
+std::optional<std::string> readBack(const std::string& path) { return host::readWholeFile(path, std::size_t{1} << 30); }
 
 std::string freshDir() {
     static std::mt19937_64 rng{std::random_device{}()};
@@ -80,7 +87,7 @@ TEST(HostDesktop, SignInIsAnsweredAFrameLaterAndThenTheCloudSaveArrives) {
     EXPECT_EQ(rig.rec.loaded.back(), "35;412;1;17;");
     // Then the cloud keeps the merge: what the game answers after loading.
     rig.host->beginFrame();
-    EXPECT_EQ(*host::readWholeFile(dir + "/cloud.txt"), rig.rec.saveString);
+    EXPECT_EQ(*readBack(dir + "/cloud.txt"), rig.rec.saveString);
 
     rig.call("gameServicesSignOut", "()V");
     rig.host->beginFrame();
@@ -101,7 +108,7 @@ TEST(HostDesktop, CloudSaveIsWrittenOnlyWhileSignedInAndReachesAnotherMachine) {
         a.host->beginFrame();  // empty cloud handed over
         EXPECT_EQ(a.rec.loaded, std::vector<std::string>{""});
         a.call("updateState", "(Ljava/lang/String;)V", {std::string("80;150;1;9;")});
-        EXPECT_EQ(*host::readWholeFile(cloud), "80;150;1;9;");
+        EXPECT_EQ(*readBack(cloud), "80;150;1;9;");
     }
     // A second data directory, already signed in at launch, gets it on its first frame.
     host::writeWholeFileAtomically(dir + "/b/account.txt", "signed-in 1\n");
@@ -255,15 +262,155 @@ TEST(HostDesktop, AFileThatExistsButCannotBeReadIsNeverWrittenOver) {
     fs::create_directories(cloud);
     std::vector<std::string> lines;
     int listener = engine::Log::addListener([&](const std::string& l) { lines.push_back(l); });
-    EXPECT_FALSE(host::readWholeFile(cloud).has_value());
+    EXPECT_FALSE(readBack(cloud).has_value());
     EXPECT_FALSE(host::writeWholeFileAtomically(cloud, "1;2;"));
     engine::Log::removeListener(listener);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("exists but cannot be read"), std::string::npos);
+    EXPECT_NE(lines[0].find("is not a regular file; it is kept as it is"), std::string::npos);
     EXPECT_NE(lines[1].find("is not written over"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(cloud));
     // A file that is simply missing is written as usual.
-    EXPECT_FALSE(host::readWholeFile(dir + "/new.txt").has_value());
+    EXPECT_FALSE(readBack(dir + "/new.txt").has_value());
     EXPECT_TRUE(host::writeWholeFileAtomically(dir + "/new.txt", "1;2;"));
+    fs::remove_all(dir);
+}
+
+namespace {
+
+std::string rawBytes(const std::string& path, std::size_t most = 1 << 20) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(most, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(most));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+long peakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+TEST(HostDesktop, ACloudSaveTooBigToLoadIsNeverWrittenOver) {
+    // A higher save string followed by padding that takes it past the limit.
+    const std::string padded = "35;9000;1;17;" + std::string(host::DesktopHost::kMaxSaveStringBytes, ' ');
+    std::string dir = freshDir();
+    std::string cloud = dir + "/cloud.txt";
+    std::ofstream(cloud, std::ios::binary) << padded;
+    host::writeWholeFileAtomically(dir + "/account/account.txt", "signed-in 1\n");
+    std::vector<std::string> lines;
+    int listener = engine::Log::addListener([&](const std::string& l) { lines.push_back(l); });
+    HostRig rig(dir + "/account", cloud);
+    rig.host->start();
+    rig.host->beginFrame();
+    rig.host->beginFrame();
+    EXPECT_TRUE(rig.rec.loaded.empty()) << "refused, so not handed to the game";
+    for (int i = 0; i < 3; ++i) rig.call("updateState", "(Ljava/lang/String;)V", {std::string("5;100;0;0;")});
+    engine::Log::removeListener(listener);
+    EXPECT_EQ(rawBytes(cloud), padded);
+    auto count = [&](const std::string& part) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(count("more than the 65536 it may hold; it is kept as it is"), 1);
+    EXPECT_EQ(count("is not written over"), 1) << "said once, not at every updateState";
+    fs::remove_all(dir);
+}
+
+TEST(HostDesktop, HugeHostFilesAreReadOnlyUpToTheirLimit) {
+    std::string dir = freshDir();
+    std::string cloud = dir + "/cloud.txt";
+    std::string achievements = dir + "/account/achievements.txt";
+    fs::create_directories(dir + "/account");
+    // Sparse files: a gigabyte that costs no disk, but would cost memory if read whole.
+    for (const std::string& path : {cloud, achievements}) {
+        std::ofstream(path, std::ios::binary) << "ACH_ONE 1 1\n";
+        fs::resize_file(path, std::uintmax_t{1} << 30);
+    }
+    host::writeWholeFileAtomically(dir + "/account/account.txt", "signed-in 1\n");
+    long before = peakMemoryKiB();
+    HostRig rig(dir + "/account", cloud);
+    rig.host->start();
+    rig.host->beginFrame();
+    EXPECT_LT(peakMemoryKiB() - before, 64 * 1024) << "KiB more at the peak";
+    EXPECT_TRUE(rig.rec.loaded.empty());
+    EXPECT_FALSE(rig.host->account().achievement("ACH_ONE").unlocked);
+    rig.call("unlockAchievement", "(Ljava/lang/String;)V", {std::string("ACH_STEPS")});
+    rig.call("updateState", "(Ljava/lang/String;)V", {std::string("5;100;0;0;")});
+    for (const std::string& path : {cloud, achievements}) {
+        EXPECT_EQ(fs::file_size(path), std::uintmax_t{1} << 30) << path;
+        EXPECT_EQ(rawBytes(path, 12), "ACH_ONE 1 1\n") << path;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(HostDesktop, WritersSharingOneFileNeverSeeEachOthersHalfWrites) {
+    std::string dir = freshDir();
+    std::string shared = dir + "/cloud.txt";
+    constexpr int kWriters = 3, kWrites = 150;
+    auto content = [](int writer, int i) { return std::string(8192, static_cast<char>('a' + writer)) + std::to_string(i); };
+    std::atomic<int> failedWrites{0}, badReads{0}, running{kWriters};
+    ASSERT_TRUE(host::writeWholeFileAtomically(shared, content(0, 0)));
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w)
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < kWrites; ++i)
+                if (!host::writeWholeFileAtomically(shared, content(w, i))) ++failedWrites;
+            --running;
+        });
+    // A reader sees an old or a new copy, never an empty or a mixed one.
+    threads.emplace_back([&] {
+        while (running > 0) {
+            std::string seen = rawBytes(shared);
+            bool whole = seen.size() > 8192 && seen.find_first_not_of(seen[0], 0) == 8192;
+            if (!whole) ++badReads;
+        }
+    });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(failedWrites, 0);
+    EXPECT_EQ(badReads, 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file left";
+    fs::remove_all(dir);
+}
+
+TEST(HostDesktop, AccountLinesOutOfRangeAreSaturatedAndOthersKeptAsTheyWere) {
+    std::string dir = freshDir();
+    std::string account = dir + "/account";
+    const std::vector<std::string> otherAchievementLines = {"ACH_HALF 1.5 1", "ACH_NOTE 3 1 from-the-beta", "garbage"};
+    fs::create_directories(account);
+    std::ofstream(account + "/account.txt") << "signed-in 1\n";
+    std::ofstream ach(account + "/achievements.txt");
+    ach << "ACH_BIG 99999999999 1\nACH_NEG -4 0\nACH_FLAG 2 7\n";
+    for (const std::string& l : otherAchievementLines) ach << l << "\n";
+    ach.close();
+    std::ofstream(account + "/leaderboards.txt") << "LB_ARCADE 99999999999\nLB_ARCADE -99999999999\nLB_ARCADE x\n";
+
+    struct Case {
+        const char* id;
+        int steps;
+        bool unlocked;
+    };
+    const Case cases[] = {{"ACH_BIG", INT_MAX, true}, {"ACH_NEG", 0, false}, {"ACH_FLAG", 2, true}};
+    {
+        HostRig rig(account, dir + "/cloud.txt");
+        for (const Case& c : cases) {
+            EXPECT_EQ(rig.host->account().achievement(c.id).steps, c.steps) << c.id;
+            EXPECT_EQ(rig.host->account().achievement(c.id).unlocked, c.unlocked) << c.id;
+        }
+        EXPECT_EQ(rig.host->account().scores("LB_ARCADE"), (std::vector<int>{INT_MAX, INT_MIN}));
+        // Both files are written again, and nothing they held is lost.
+        rig.call("incrementAchievement", "(Ljava/lang/String;I)V", {std::string("ACH_BIG"), std::int32_t{1}});
+        rig.call("unlockAchievement", "(Ljava/lang/String;)V", {std::string("ACH_ONE")});
+        rig.call("updateTopScoreLeaderboard", "(Ljava/lang/String;I)V", {std::string("LB_ARCADE"), std::int32_t{7}});
+    }
+    std::string written = *readBack(account + "/achievements.txt");
+    for (const std::string& l : otherAchievementLines) EXPECT_NE(written.find(l + "\n"), std::string::npos) << l;
+    EXPECT_NE(readBack(account + "/leaderboards.txt")->find("LB_ARCADE x\n"), std::string::npos);
+    host::OnlineAccount reread(account);
+    for (const Case& c : cases) EXPECT_EQ(reread.achievement(c.id).unlocked, c.unlocked) << c.id;
+    EXPECT_EQ(reread.achievement("ACH_BIG").steps, INT_MAX) << "never lowered";
+    EXPECT_TRUE(reread.achievement("ACH_ONE").unlocked);
+    EXPECT_EQ(reread.scores("LB_ARCADE"), (std::vector<int>{INT_MAX, 7, INT_MIN}));
     fs::remove_all(dir);
 }
