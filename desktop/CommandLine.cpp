@@ -55,6 +55,11 @@ Plays Zipquarry in a window, or runs it headless for tests and tools.
   --autoplay             let the bot play
   --record FILE          write what the player did as an input file
   --no-ads               show no interstitial placeholder
+  --frame-stats FILE     at exit, write each scene's and the whole run's frame
+                         times (frames, median, p99, max in ms of the game's
+                         CPU work) and the ten worst frames to FILE as JSON
+  --draw-all             headless: draw every frame offscreen, so the frame
+                         times include drawing (a window draws every frame)
 
 Keys: mouse or touch = the finger; Esc/Backspace = back; F1/Menu = menu;
 arrows or WASD tilt the device; F2 switches mouse tilt on and off.
@@ -166,6 +171,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& argsIn) {
             o.recordFile = *v;
         } else if (flag == "--no-ads") {
             o.noAds = true;
+        } else if (flag == "--frame-stats") {
+            auto v = need("a file");
+            if (!v) return result;
+            if (v->empty()) return fail("--frame-stats needs a file");
+            o.frameStatsFile = *v;
+        } else if (flag == "--draw-all") {
+            o.drawAll = true;
         } else {
             return fail("unknown option \"" + flag + "\" (see --help)");
         }

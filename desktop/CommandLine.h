@@ -32,6 +32,8 @@ struct Options {
     bool autoplay = false;
     std::string recordFile;
     bool noAds = false;
+    std::string frameStatsFile;           // --frame-stats: the frame-time summary, written at exit
+    bool drawAll = false;                 // headless: draw every frame, not only captured ones
 };
 
 struct ParsedCommandLine {

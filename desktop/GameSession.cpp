@@ -64,6 +64,10 @@ int GameSession::prepare(std::uint32_t sdlSubsystems) {
         return cannotStart("cannot write the trace file " + options_.traceFile);
     if (!options_.recordFile.empty() && !recorder_.open(options_.recordFile))
         return cannotStart("cannot write the record file " + options_.recordFile);
+    if (!options_.frameStatsFile.empty()) {
+        frameStatsFile_.reset(std::fopen(options_.frameStatsFile.c_str(), "w"));
+        if (!frameStatsFile_) return cannotStart("cannot write the frame statistics file " + options_.frameStatsFile);
+    }
     tracer_ = std::make_unique<GameTracer>(trace_, nowMs);
 
     // Where things are read from and written to.
@@ -102,6 +106,9 @@ void GameSession::start(engine::Renderer& renderer, engine::Size pixels) {
 }
 
 void GameSession::frame(double dtSeconds, bool draw) {
+    // The frame's time is the game's own work: input, update, scene change,
+    // draw and present; the bot and the screenshots' files come after it.
+    const auto workStart = std::chrono::steady_clock::now();
     double now = nowMs();
     services_->host().beginFrame();
     script_.deliverDue(now, *router_, motion_);
@@ -117,7 +124,11 @@ void GameSession::frame(double dtSeconds, bool draw) {
     } else {
         engine::AutoreleasePool::drain();
     }
+    const auto workEnd = std::chrono::steady_clock::now();
     tracer_->checkScene();
+    if (frameStatsFile_)
+        frameStats_.add(now, sceneName(tracer_->layers()),
+                        std::chrono::duration<double, std::milli>(workEnd - workStart).count());
     if (autoplay_) autoplay_->step(services_->host().overlay(), *router_, motion_);
     services_->forgetFrameCalls();
 
@@ -147,6 +158,17 @@ void GameSession::reportFirstFrame() {
                  static_cast<long long>(wall));
 }
 
-void GameSession::finish() { recorder_.flush(); }
+bool GameSession::finish() {
+    recorder_.flush();
+    if (!frameStatsFile_) return true;
+    const std::string json = frameStats_.json();
+    std::FILE* file = frameStatsFile_.release();
+    const bool written = std::fwrite(json.data(), 1, json.size(), file) == json.size();
+    if (std::fclose(file) != 0 || !written) {
+        std::fprintf(stderr, "zipquarry: cannot write the frame statistics file %s\n", options_.frameStatsFile.c_str());
+        return false;
+    }
+    return true;
+}
 
 }  // namespace desktop

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "desktop/CommandLine.h"
+#include "desktop/FrameStats.h"
 #include "desktop/InputRecorder.h"
 #include "desktop/Motion.h"
 #include "desktop/Screenshots.h"
@@ -51,8 +53,9 @@ public:
     // One frame at the clock's current time: input, the game's update and,
     // when `draw`, its picture with the host's overlay over it.
     void frame(double dtSeconds, bool draw);
-    // The last frames: the recorded input reaches its file.
-    void finish();
+    // After the last frame: the recorded input reaches its file and the frame
+    // statistics theirs. False (the reason printed) when the statistics cannot be written.
+    bool finish();
 
     const Options& options() const { return options_; }
     InputRouter& input() { return *router_; }
@@ -81,6 +84,14 @@ private:
     engine::Renderer* renderer_ = nullptr;             // the surface's own renderer
     std::unique_ptr<engine::Renderer> overlayRenderer_;  // it, with the host's overlay on top
     bool firstFramePresented_ = false;
+
+    // --frame-stats: the file is opened before the game starts, so a path that
+    // cannot be written fails at once rather than after a long run.
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> frameStatsFile_;
+    FrameStats frameStats_;
 };
 
 }  // namespace desktop

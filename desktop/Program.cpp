@@ -70,7 +70,8 @@ void Program::runHeadless() {
     while (!shouldStop(frames, nowMs())) {
         manualClock_.advanceMs(kFrameMs);
         // The start-up benchmark wants one drawn frame even without a capture.
-        bool draw = session_.screenshotDueBy(nowMs()) || (frames == 0 && std::getenv("ZIPQUARRY_REPORT_STARTUP"));
+        bool draw = options_.drawAll || session_.screenshotDueBy(nowMs()) ||
+                    (frames == 0 && std::getenv("ZIPQUARRY_REPORT_STARTUP"));
         session_.frame(1.0 / 60, draw);
         ++frames;
     }
@@ -110,8 +111,7 @@ int Program::run() {
     if (!openWindowOrSurface()) return 1;
     if (options_.headless) runHeadless();
     else runWindowed();
-    session_.finish();
-    return 0;
+    return session_.finish() ? 0 : 1;
 }
 
 }  // namespace desktop

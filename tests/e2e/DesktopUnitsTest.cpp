@@ -157,7 +157,8 @@ TEST(DesktopCommandLine, ReadsEveryFlag) {
     auto parsed = parseCommandLine({"--data-dir", "/tmp/d", "--headless", "--seed", "42", "--seconds", "2.5",
                                     "--frames=90", "--input", "in.txt", "--screenshot-at", "900:b.png",
                                     "--screenshot-at", "100:a.png", "--trace", "t.jsonl", "--lang", "es", "--mute",
-                                    "--scale", "1.5", "--autoplay", "--record", "r.txt", "--no-ads"});
+                                    "--scale", "1.5", "--autoplay", "--record", "r.txt", "--no-ads",
+                                    "--frame-stats", "f.json", "--draw-all"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const Options& o = *parsed.options;
     EXPECT_EQ(o.dataDir, "/tmp/d");
@@ -176,6 +177,8 @@ TEST(DesktopCommandLine, ReadsEveryFlag) {
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.recordFile, "r.txt");
     EXPECT_TRUE(o.noAds);
+    EXPECT_EQ(o.frameStatsFile, "f.json");
+    EXPECT_TRUE(o.drawAll);
 
     auto windowed = parseCommandLine({"--fullscreen"});
     ASSERT_TRUE(windowed.options);
@@ -188,7 +191,7 @@ TEST(DesktopCommandLine, RefusesWhatItCannotDo) {
         {"--lang", "fr"},          {"--seed", "-1"},          {"--seconds", "0"},
         {"--frames", "ten"},       {"--screenshot-at", "a.png"}, {"--screenshot-at", "100:"},
         {"--scale", "20"},         {"--trace"},               {"--windowed", "--fullscreen"},
-        {"--headless", "--windowed"}, {"--bogus"},
+        {"--headless", "--windowed"}, {"--frame-stats"},   {"--frame-stats="}, {"--bogus"},
     };
     for (const auto& args : bad) {
         auto parsed = parseCommandLine(args);

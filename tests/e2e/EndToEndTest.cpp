@@ -238,3 +238,60 @@ TEST(E2EAutoplay, TheBotGoesFromTheMainMenuIntoTheFliesAndWinsThem) {
     EXPECT_LT(next - flies, 8000 + 2000);
     EXPECT_TRUE(run.logContains("Game[1]") || run.find("host", "method", "updateState"));
 }
+
+// --frame-stats: the summary's shape, every frame counted once, and a file
+// that cannot be written is an error, not a silent success.
+TEST(E2EFrameStats, SummaryCountsEveryFrameOnceInItsScene) {
+    const std::string data = freshDir("frame-stats");
+    const std::string file = freshDir("frame-stats-out") + "/stats.json";
+    GameRun run = runGame(data, {"--seconds", "3", "--no-ads", "--seed", "17", "--draw-all", "--frame-stats", file},
+                          kToArcade);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Json stats = parseJson(text);
+
+    auto checkSummary = [](const Json& s, const std::string& what) {
+        for (const char* key : {"frames", "median_ms", "p99_ms", "max_ms"}) EXPECT_TRUE(s.has(key)) << what << key;
+        EXPECT_LE(s["median_ms"].num(), s["p99_ms"].num()) << what;
+        EXPECT_LE(s["p99_ms"].num(), s["max_ms"].num()) << what;
+    };
+    checkSummary(stats["run"], "run");
+    EXPECT_EQ(stats["run"]["frames"].num(), 180);
+
+    const auto& scenes = std::get<std::map<std::string, Json>>(stats["scenes"].v);
+    double frames = 0, slowest = 0;
+    for (const auto& [name, s] : scenes) {
+        checkSummary(s, name);
+        frames += s["frames"].num();
+        slowest = std::max(slowest, s["max_ms"].num());
+    }
+    EXPECT_EQ(frames, 180) << "each frame in one scene";
+    for (const char* scene : {"Menu", "MenuPlay", "PresentationLayer+CommonLayer", "FliesGame+CommonLayer"})
+        EXPECT_EQ(scenes.count(scene), 1u) << scene;
+
+    ASSERT_EQ(stats["worst"].size(), 10u);
+    EXPECT_EQ(stats["worst"][0]["ms"].num(), stats["run"]["max_ms"].num());
+    EXPECT_EQ(stats["run"]["max_ms"].num(), slowest);
+    for (std::size_t i = 0; i < 10; ++i) {
+        const Json& w = stats["worst"][i];
+        EXPECT_EQ(scenes.count(w["scene"].str()), 1u) << w["scene"].str();
+        EXPECT_GT(w["t"].num(), 0);
+        EXPECT_LE(w["t"].num(), 3000);
+        if (i > 0) {
+            EXPECT_LE(w["ms"].num(), stats["worst"][i - 1]["ms"].num()) << "slowest first";
+        }
+    }
+}
+
+TEST(E2EFrameStats, AFileThatCannotBeWrittenEndsWithStatusOne) {
+    // A directory that does not exist fails before the game starts; a full
+    // device only when the summary is written at exit.
+    for (const std::string& file : {freshDir("frame-stats-bad") + "/no/such/dir/stats.json", std::string("/dev/full")}) {
+        SCOPED_TRACE(file);
+        GameRun run = runGame(freshDir("frame-stats-run"), {"--frames", "3", "--frame-stats", file});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.stderrText.find("cannot write the frame statistics file " + file), std::string::npos)
+            << run.stderrText;
+    }
+}
