@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
+#include "core/PicturesAhead.h"
 #include "core/ServiceIds.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -146,6 +147,7 @@ void GameManager::runTitleScreen() {
     overlay->setIsPresentation(true);
     scene->addChild(overlay, 1, 1);
     engine::Director::shared().replaceScene(scene);
+    pictures::prefetchMinigame(static_cast<int>(currentGameId));  // decoded while the card shows
 }
 
 void GameManager::executeGame() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/PicturesAhead.h"
 #include "core/ServiceIds.h"
 #include "engine/Actions.h"
 #include "engine/Analytics.h"
@@ -102,6 +103,7 @@ float CommonLayer::getTimeTick() {
 void CommonLayer::onEnter() {
     engine::Layer::onEnter();
     GameManager* game = GameManager::singleton();
+    pictures::prefetchPauseMenu();  // so opening the pause menu decodes nothing
     endTime = static_cast<double>(getTimeTick()) + game->getMinigameTotalTime();
     const engine::Color3B colour = getColorForMinigame();
 
@@ -393,6 +395,7 @@ void CommonLayer::endMinigameShowTitle(bool won) {
         game->playSoundEffect(kLoseSound, false);
         // The life is taken 2 s later: the last heart goes, the others blink.
         const int n = game->getLives();
+        if (n <= 1) pictures::prefetchGameOver();  // the run ends with this title
         for (int i = 0; i < n && i < 3; ++i) {
             if (!hearts[i]) continue;
             if (i < n - 1) {

@@ -4,6 +4,7 @@
 
 #include "app/GameApp.h"
 #include "core/GameManager.h"
+#include "core/PicturesAhead.h"
 #include "engine/Analytics.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -131,6 +132,7 @@ void Menu::onEnter() {
         engine::log("Menu onEnter: pinstance restored: %p", static_cast<void*>(pinstance));
     }
     updateCoinsText();
+    pictures::prefetchPlayMenu();  // the play button's screen
 }
 
 void Menu::onExit() {

@@ -154,7 +154,9 @@ void Director::startAnimation() {
 
 bool Director::consumeResetDeltaTime() { return std::exchange(resetDelta_, false); }
 
-void Director::purgeCachedData() { TextureCache::shared().removeAllTextures(); }
+// The scene on stage still holds its pictures when the game asks, so the
+// cache lets go once the scene change under way is done.
+void Director::purgeCachedData() { TextureCache::shared().requestPurge(); }
 
 Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size{320, 480}; }
 
@@ -171,6 +173,9 @@ void Director::mainLoop(float dt, Renderer* renderer) {
         renderer->endFrame();
     }
     AutoreleasePool::drain();
+    TextureCache& textures = TextureCache::shared();
+    textures.takePrefetched(renderer);
+    if (textures.purgeRequested() && pending_ == Pending::None) textures.applyPurge();
     ++frames_;
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -52,6 +53,24 @@ std::optional<std::string> FileUtils::readFile(const std::string& relative) cons
     out << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return out.str();
+}
+
+std::vector<std::string> FileUtils::listFiles(const std::string& relativeDir,
+                                             const std::vector<std::string>& suffixes) const {
+    std::vector<std::string> found;
+    std::string full = fullPathForFilename(relativeDir);
+    if (full.empty()) return found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(full, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string name = it->path().filename().string();
+        const bool wanted = suffixes.empty() || std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& s) {
+            return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+        });
+        if (wanted) found.push_back(relativeDir + "/" + name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace engine

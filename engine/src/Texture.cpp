@@ -2,9 +2,13 @@
 // empty texture, logged once (the cache keeps it, so the line is not repeated).
 #include "engine/Texture.h"
 
+#include <cstring>
+
+#include "PictureDecoder.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/Renderer.h"
 
 namespace engine {
 namespace {
@@ -12,7 +16,69 @@ std::shared_ptr<const Image> emptyImage() {
     static const auto image = std::make_shared<const Image>();
     return image;
 }
+
+bool wellFormed(const Image& image) {
+    return !image.empty() &&
+           image.rgba.size() >= static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
+}
+
+std::uint32_t wordAt(const std::uint8_t* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
 }  // namespace
+
+// --- Image ------------------------------------------------------------------
+
+Color4B Image::pixel(int x, int y) const {
+    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    if (format == PixelFormat::Rgba32) return {p[0], p[1], p[2], p[3]};
+    const std::uint32_t w = wordAt(p);
+    return {static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w),
+            static_cast<std::uint8_t>(w >> 24)};
+}
+
+void Image::convertTo(PixelFormat target) {
+    if (target == format) return;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        std::uint8_t* p = &rgba[i];
+        if (format == PixelFormat::Rgba32) {
+            const std::uint32_t w = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
+                                    (std::uint32_t{p[1]} << 8) | p[2];
+            std::memcpy(p, &w, 4);
+        } else {
+            const std::uint32_t w = wordAt(p);
+            p[0] = static_cast<std::uint8_t>(w >> 16);
+            p[1] = static_cast<std::uint8_t>(w >> 8);
+            p[2] = static_cast<std::uint8_t>(w);
+            p[3] = static_cast<std::uint8_t>(w >> 24);
+        }
+    }
+    format = target;
+}
+
+PixelTraits examinePixels(const Image& image) {
+    PixelTraits t;
+    if (!wellFormed(image)) return t;
+    const std::size_t n = static_cast<std::size_t>(image.width) * image.height;
+    const std::uint8_t* p = image.rgba.data();
+    const std::uint32_t first = wordAt(p);
+    // Alpha is the fourth byte of an Rgba32 pixel and the top byte of an Argb8888 word.
+    const bool words = image.format == PixelFormat::Argb8888;
+    bool opaque = true, uniform = true;
+    for (std::size_t i = 0; i < n && (opaque || uniform); ++i) {
+        const std::uint32_t w = wordAt(p + i * 4);
+        if ((words ? (w >> 24) : p[i * 4 + 3]) != 255) opaque = false;
+        if (w != first) uniform = false;
+    }
+    t.opaque = opaque;
+    t.uniform = uniform;
+    t.colour = image.pixel(0, 0);
+    return t;
+}
+
+// --- Texture2D --------------------------------------------------------------
 
 Texture2D* Texture2D::createWithImage(std::shared_ptr<const Image> image, float density) {
     return createObject<Texture2D>(std::move(image), density);
@@ -26,66 +92,160 @@ bool Texture2D::init(std::shared_ptr<const Image> image, float density) {
 
 Texture2D::~Texture2D() = default;
 
-int Texture2D::pixelsWide() const { return image_->empty() ? 0 : image_->width; }
-int Texture2D::pixelsHigh() const { return image_->empty() ? 0 : image_->height; }
-
 Size Texture2D::getContentSize() const {
-    return {static_cast<float>(pixelsWide()) / density_, static_cast<float>(pixelsHigh()) / density_};
+    return {static_cast<float>(width_) / density_, static_cast<float>(height_) / density_};
 }
 
-bool Texture2D::empty() const { return image_->empty(); }
+const Image& Texture2D::image() const { return image_ ? *image_ : *emptyImage(); }
+
+bool Texture2D::hasPixels() const { return image_ && !image_->empty(); }
 
 void Texture2D::replaceImage(std::shared_ptr<const Image> image) {
-    if (!image || image->empty() ||
-        image->rgba.size() < static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4) {
-        image = emptyImage();
-    }
+    if (!image || !wellFormed(*image)) image = emptyImage();
     image_ = std::move(image);
+    width_ = image_->empty() ? 0 : image_->width;
+    height_ = image_->empty() ? 0 : image_->height;
+    traits_ = PixelTraits();
     ++generation_;
 }
+
+void Texture2D::dropPixelsIfReloadable() const {
+    if (keepsPixels_ || sourcePath_.empty() || !hasPixels()) return;
+    image_.reset();
+}
+
+bool Texture2D::reloadPixels() const {
+    if (hasPixels()) return true;
+    ImageLoader* loader = Platform::imageLoader();
+    if (empty() || sourcePath_.empty() || !loader) return false;
+    DecodedPicture again = decodePicture(*loader, sourcePath_, sourcePath_);
+    if (!again.ok || again.image->width != width_ || again.image->height != height_) {
+        log("Texture2D: cannot decode \"%s\" again", sourcePath_.c_str());
+        return false;
+    }
+    image_ = std::move(again.image);  // same pixels as before: the generation stays
+    return true;
+}
+
+// --- TextureCache -----------------------------------------------------------
 
 TextureCache& TextureCache::shared() {
     static TextureCache cache;
     return cache;
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) {
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
+TextureCache::TextureCache() : decoder_(std::make_unique<PictureDecoder>()) {}
+TextureCache::~TextureCache() = default;
 
-    auto image = std::make_shared<Image>();
+Texture2D* TextureCache::insert(const std::string& path, std::shared_ptr<Image> image, const PixelTraits& traits,
+                                const std::string& fullPath) {
+    Texture2D* texture = Texture2D::createWithImage(std::move(image));
+    texture->setTraits(traits);
+    texture->setSourcePath(fullPath);
+    textures_[path].texture = RefPtr<Texture2D>(texture);
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second.texture.get();
+
     std::string full = FileUtils::shared().fullPathForFilename(path);  // logs a refused path itself
     if (!full.empty()) {
-        ImageLoader* loader = Platform::imageLoader();
-        std::string error;
-        if (!loader) {
-            log("TextureCache: no picture decoder installed; \"%s\" shows as an empty texture", path.c_str());
-        } else if (!loader->load(full, *image, error)) {
+        if (std::optional<DecodedPicture> ahead = decoder_->claim(path); ahead && ahead->ok) {
+            Texture2D* texture = insert(path, std::move(ahead->image), ahead->traits, full);
+            textures_[path].keepUntilEpoch = ahead->epoch;
+            return texture;
+        }
+        // A picture that failed ahead of time is tried again here, so its log line comes when it is used.
+        if (ImageLoader* loader = Platform::imageLoader()) {
+            std::string error;
+            auto image = std::make_shared<Image>();
+            if (loader->decode(full, PixelFormat::Argb8888, *image, error) && !image->empty()) {
+                const PixelTraits traits = examinePixels(*image);
+                return insert(path, std::move(image), traits, full);
+            }
             log("TextureCache: cannot load picture \"%s\" (%s); it shows as an empty texture", path.c_str(),
                 error.c_str());
-            *image = Image();
+        } else {
+            log("TextureCache: no picture decoder installed; \"%s\" shows as an empty texture", path.c_str());
         }
     }
-    Texture2D* texture = Texture2D::createWithImage(std::move(image));
-    textures_.emplace(path, RefPtr<Texture2D>(texture));
-    return texture;
+    return insert(path, std::make_shared<Image>(), PixelTraits(), std::string());
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& path) const {
     auto it = textures_.find(path);
-    return it == textures_.end() ? nullptr : it->second.get();
+    return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    decoder_->cancel(nullptr);
+    textures_.clear();
+    purgeRequested_ = false;
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         // The cache's own reference, plus the autorelease pool's while the texture is fresh.
-        if (it->second->referenceCount() == 1) {
+        if (it->second.texture->referenceCount() == 1) {
             it = textures_.erase(it);
         } else {
             ++it;
         }
     }
 }
+
+void TextureCache::prefetch(const std::vector<std::string>& paths) {
+    ImageLoader* loader = Platform::imageLoader();
+    for (const std::string& path : paths) {
+        if (auto it = textures_.find(path); it != textures_.end()) {
+            it->second.keepUntilEpoch = epoch_;
+            continue;
+        }
+        if (!loader || decoder_->has(path)) continue;
+        std::string full = FileUtils::shared().fullPathForFilename(path);
+        if (full.empty()) continue;
+        decoder_->enqueue(path, full, loader, decodeOnWorker_ && loader->canDecodeOffThread(), epoch_);
+    }
+}
+
+void TextureCache::setDecodeOnWorker(bool on) { decodeOnWorker_ = on; }
+
+void TextureCache::takePrefetched(Renderer* renderer) {
+    for (DecodedPicture& picture : decoder_->takeFinished(kPicturesPerFrame, kBytesPerFrame)) {
+        if (!picture.ok || textures_.count(picture.path)) continue;  // failures are logged when really asked for
+        Texture2D* texture = insert(picture.path, std::move(picture.image), picture.traits, picture.fullPath);
+        textures_[picture.path].keepUntilEpoch = picture.epoch;
+        if (renderer) renderer->prepareTexture(*texture);
+    }
+}
+
+void TextureCache::finishPrefetches(Renderer* renderer) {
+    while (decoder_->pending() > 0) {
+        decoder_->waitForFront();
+        takePrefetched(renderer);
+    }
+}
+
+std::size_t TextureCache::prefetchesPending() const { return decoder_->pending(); }
+
+void TextureCache::requestPurge() {
+    ++epoch_;
+    purgeRequested_ = true;
+}
+
+void TextureCache::applyPurge() {
+    purgeRequested_ = false;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const bool unused = it->second.texture->referenceCount() == 1;
+        if (unused && it->second.keepUntilEpoch < epoch_) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::cancelPrefetchesOf(const ImageLoader* loader) { decoder_->cancel(loader); }
 
 }  // namespace engine

@@ -71,6 +71,8 @@ HeadlessStage::HeadlessStage(StageOptions options) : impl_(std::make_unique<Impl
     HostBridge::setShared(&host_);
     Platform::setImageLoader(&s.images);
     Platform::setFontEngine(&s.fonts);
+    // Pictures decoded ahead come in on the game thread, a few a frame: the same frames on every machine.
+    TextureCache::shared().setDecodeOnWorker(false);
 
     FileUtils& files = FileUtils::shared();
     files.setResourceRoot(options.resourceRoot.empty() ? std::string(ZQ_ASSETS_DIR) : options.resourceRoot);
@@ -106,6 +108,7 @@ HeadlessStage::~HeadlessStage() {
     s.touches.clear();
     Director::shared().resetForTests();
     TextureCache::shared().removeAllTextures();
+    TextureCache::shared().setDecodeOnWorker(true);
     AutoreleasePool::drain();
     KeyValueStore::shared().close();
 

@@ -184,12 +184,34 @@ TEST_F(EngineDirector, DrawsVisibleSpritesOnlyAndInZOrder) {
     EXPECT_EQ(r.frames, 1);
 }
 
-TEST_F(EngineDirector, PurgeCachedDataEmptiesTheTextureCache) {
-    Sprite::create("pics/20x20.png");
-    EXPECT_EQ(TextureCache::shared().count(), 1u);
+// The game purges while the leaving scene is still on stage: the cache lets
+// go once the new scene is in, of everything nothing holds except pictures
+// prefetched since the purge (the coming scene's).
+TEST_F(EngineDirector, PurgeCachedDataDropsWhatNothingHoldsOnceTheSceneHasChanged) {
+    TextureCache& cache = TextureCache::shared();
+    Scene* leaving = Scene::create();
+    leaving->addChild(Sprite::create("pics/8x8-old.png"));
+    runScene(leaving);
+    cache.addImage("pics/8x8-earlier.png");
+    cache.prefetch({"pics/8x8-prefetched-before.png"});
+    frames(1);
+
     director().purgeCachedData();
-    EXPECT_EQ(TextureCache::shared().count(), 0u);
-    frames(1);  // the sprite still holds its texture until it goes
+    Scene* arriving = Scene::create();
+    arriving->addChild(Sprite::create("pics/8x8-kept.png"));
+    director().replaceScene(arriving);
+    cache.prefetch({"pics/8x8-next.png"});  // what the coming scene will need
+    cache.finishPrefetches();
+    EXPECT_NE(cache.textureForKey("pics/8x8-old.png"), nullptr) << "still on stage";
+    frames(1);
+    EXPECT_EQ(cache.textureForKey("pics/8x8-old.png"), nullptr);
+    EXPECT_EQ(cache.textureForKey("pics/8x8-earlier.png"), nullptr);
+    EXPECT_EQ(cache.textureForKey("pics/8x8-prefetched-before.png"), nullptr);
+    EXPECT_NE(cache.textureForKey("pics/8x8-kept.png"), nullptr) << "on stage";
+    EXPECT_NE(cache.textureForKey("pics/8x8-next.png"), nullptr) << "about to be used";
+
+    frames(3);
+    EXPECT_NE(cache.textureForKey("pics/8x8-next.png"), nullptr) << "nothing is dropped between purges";
 }
 
 TEST_F(EngineDirector, SceneChangeListenerHearsEveryChange) {

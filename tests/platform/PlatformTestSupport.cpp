@@ -50,9 +50,6 @@ engine::Image makePicture(int width, int height, engine::Color4B tint) {
     return image;
 }
 
-engine::Color4B pixelAt(const engine::Image& image, int x, int y) {
-    const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
+engine::Color4B pixelAt(const engine::Image& image, int x, int y) { return image.pixel(x, y); }
 
 }  // namespace zqtest

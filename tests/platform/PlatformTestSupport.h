@@ -45,7 +45,7 @@ private:
 // A deterministic test picture: a diagonal gradient with a transparent
 // corner and a solid disc, so rotations, flips and tints are visible.
 engine::Image makePicture(int width, int height, engine::Color4B tint = {255, 255, 255, 255});
-// The RGBA pixel at (x, y), rows from the top.
+// The pixel at (x, y), rows from the top, whatever the image's format.
 engine::Color4B pixelAt(const engine::Image& image, int x, int y);
 
 }  // namespace zqtest

@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/LayerColor.h"
 #include "engine/MotionStreak.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
@@ -227,4 +228,92 @@ TEST_F(EngineRenderer, ChangingTintEveryFrameDrawsEachFramesColour) {
         EXPECT_NEAR(p.g, alpha, 2) << "frame " << i;
         EXPECT_NEAR(p.b, i * 5 * alpha / 255, 2) << "frame " << i;
     }
+}
+
+namespace {
+// Opaque, and no two neighbours alike.
+engine::Image opaqueGradient(int w, int h) {
+    engine::Image img = solid(w, h, {0, 0, 0, 255});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 6);
+            p[1] = static_cast<std::uint8_t>(y * 6);
+            p[2] = 90;
+        }
+    return img;
+}
+}  // namespace
+
+// A one-colour picture (the pause menu's shade) is a solid quad: never
+// uploaded, its pixels let go; an opaque picture is copied without blending
+// and still blends when faded; a one-colour layer is a solid quad as well.
+TEST_F(EngineRenderer, CheapPicturesLookTheSameAsBlendedOnes) {
+    ASSERT_TRUE(zqtest::writePng(solid(40, 40, {40, 29, 60, 140}), dir.file("shade.png")));
+    ASSERT_TRUE(zqtest::writePng(opaqueGradient(40, 40), dir.file("opaque.png")));
+    startStage(640, 960);
+    engine::Director::shared().setClearColor({200, 100, 0, 255});
+    engine::Layer* layer = runLayer();
+    Sprite* shade = Sprite::create("shade.png");
+    shade->setPosition(50, 50);
+    layer->addChild(shade);
+    Sprite* opaque = Sprite::create("opaque.png");
+    opaque->setPosition(150, 50);
+    layer->addChild(opaque);
+    Sprite* faded = Sprite::create("opaque.png");
+    faded->setPosition(250, 50);
+    faded->setOpacity(128);
+    layer->addChild(faded);
+    engine::LayerColor* band = engine::LayerColor::create({0, 0, 255, 64}, 40, 20);
+    band->setPosition(0, 300);
+    layer->addChild(band);
+    engine::Image frame = capture("cheap");
+
+    EXPECT_TRUE(shade->getTexture()->traits().uniform);
+    EXPECT_FALSE(shade->getTexture()->hasPixels());
+    EXPECT_EQ(shade->getTexture()->backendData, nullptr) << "never uploaded";
+    const engine::Color4B under{200, 100, 0, 255};
+    auto blend = [](int src, int dst, int a) { return (src * a + dst * (255 - a)) / 255; };
+    const engine::Color4B s = zqtest::pixelAt(frame, 100, 860);
+    EXPECT_NEAR(s.r, blend(40, under.r, 140), 2);
+    EXPECT_NEAR(s.g, blend(29, under.g, 140), 2);
+    EXPECT_NEAR(s.b, blend(60, under.b, 140), 2);
+
+    const engine::Image picture = opaqueGradient(40, 40);
+    EXPECT_TRUE(opaque->getTexture()->traits().opaque);
+    EXPECT_FALSE(opaque->getTexture()->hasPixels()) << "let go after the upload";
+    // Design (150, 50) is the picture's centre: pixel (300, 860) shows its pixel (20, 20).
+    for (int d : {-15, 0, 15}) EXPECT_EQ(zqtest::pixelAt(frame, 300 + d, 860 + d), picture.pixel(20 + d, 20 + d));
+    const engine::Color4B f = zqtest::pixelAt(frame, 500, 860);
+    EXPECT_NEAR(f.r, blend(picture.pixel(20, 20).r, under.r, 128), 2);
+    EXPECT_NEAR(f.g, blend(picture.pixel(20, 20).g, under.g, 128), 2);
+
+    const engine::Color4B b = zqtest::pixelAt(frame, 40, 320);  // design (20, 310)
+    EXPECT_NEAR(b.r, blend(0, under.r, 64), 2);
+    EXPECT_NEAR(b.b, blend(255, under.b, 64), 2);
+    EXPECT_EQ(zqtest::pixelAt(frame, 100, 320), under) << "right of the band";
+}
+
+// A picture whose pixels were let go after its upload is decoded again for
+// a renderer that has no copy of it yet.
+TEST_F(EngineRenderer, ASecondRendererGetsThePixelsBackFromTheFile) {
+    ASSERT_TRUE(zqtest::writePng(opaqueGradient(40, 40), dir.file("opaque.png")));
+    startStage(640, 960);
+    engine::Layer* layer = runLayer();
+    Sprite* opaque = Sprite::create("opaque.png");
+    opaque->setPosition(160, 240);
+    layer->addChild(opaque);
+    capture("first");
+    ASSERT_FALSE(opaque->getTexture()->hasPixels());
+    auto second = engine::sdl::SdlRenderer::createOffscreen(640, 960);
+    second->beginFrame({0, 0, 0, 255});
+    opaque->visit(*second, engine::AffineTransform::identity());
+    second->endFrame();
+    SDL_Surface* out = second->surface();
+    const auto* row = static_cast<const std::uint32_t*>(out->pixels) + 480 * (out->pitch / 4);
+    const engine::Color4B want = opaqueGradient(40, 40).pixel(20, 20);
+    const std::uint32_t got = row[320];
+    EXPECT_EQ((got >> 16) & 0xff, want.r);
+    EXPECT_EQ((got >> 8) & 0xff, want.g);
+    EXPECT_EQ(got & 0xff, want.b);
 }

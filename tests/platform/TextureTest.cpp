@@ -10,6 +10,7 @@
 #include "engine/Platform.h"
 #include "engine/Texture.h"
 #include "engine/testing/HeadlessStage.h"
+#include "sdl/SdlImageLoader.h"
 
 using engine::RefPtr;
 using engine::TextureCache;
@@ -39,9 +40,13 @@ TEST_F(EngineTexture, PictureSizeInPointsIsHalfItsPixels) {
     EXPECT_EQ(t->pixelsWide(), 128);
     EXPECT_EQ(t->pixelsHigh(), 64);
     EXPECT_EQ(t->getContentSize(), (engine::Size{64, 32}));
-    // The decoded pixels are the ones written (straight alpha, rows from the top).
+    // The decoded pixels are the ones written (straight alpha, rows from the
+    // top), in the renderer's own format.
     const engine::Image expected = zqtest::makePicture(128, 64);
-    EXPECT_EQ(t->image().rgba, expected.rgba);
+    ASSERT_TRUE(t->hasPixels());
+    EXPECT_EQ(t->image().format, engine::PixelFormat::Argb8888);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 128; ++x) ASSERT_EQ(t->image().pixel(x, y), expected.pixel(x, y)) << x << "," << y;
     EXPECT_EQ(TextureCache::shared().addImage("Pics/wide.png"), t) << "loaded once";
     EXPECT_EQ(TextureCache::shared().textureForKey("Pics/wide.png"), t);
 }
@@ -143,4 +148,61 @@ TEST_F(EngineTexture, LabelWithoutAFontEngineEstimatesItsSize) {
         EXPECT_TRUE(label->textureForScale(2)->empty());
     }
     engine::Platform::setFontEngine(installed);
+}
+
+// Decoding ahead gives the very pictures addImage would, on the worker thread
+// or on the game thread, whether they are taken in by the frame loop or
+// asked for while still queued.
+TEST_F(EngineTexture, PrefetchedPicturesAreThePicturesLoadedOnDemand) {
+    TextureCache& cache = TextureCache::shared();
+    const engine::Image expected = zqtest::makePicture(128, 64);
+    for (bool worker : {false, true}) {
+        for (bool takenByTheFrameLoop : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "worker " << worker << ", frame loop " << takenByTheFrameLoop);
+            cache.removeAllTextures();
+            cache.setDecodeOnWorker(worker);
+            zqtest::LogCapture log;
+            cache.prefetch({"Pics/wide.png", "Pics/wide.png"});
+            EXPECT_EQ(cache.prefetchesPending(), 1u) << "asked twice, decoded once";
+            if (takenByTheFrameLoop) {
+                cache.finishPrefetches(&stage->renderer());
+                ASSERT_NE(cache.textureForKey("Pics/wide.png"), nullptr);
+            }
+            engine::Texture2D* t = cache.addImage("Pics/wide.png");
+            EXPECT_EQ(cache.prefetchesPending(), 0u);
+            ASSERT_EQ(t->pixelsWide(), 128);
+            EXPECT_FALSE(t->traits().opaque) << "the test picture has a transparent corner";
+            if (!t->hasPixels()) ASSERT_TRUE(t->reloadPixels()) << "let go after the upload";
+            for (int y = 0; y < 64; y += 7)
+                for (int x = 0; x < 128; x += 5) ASSERT_EQ(t->image().pixel(x, y), expected.pixel(x, y));
+            EXPECT_TRUE(log.lines().empty());
+        }
+    }
+    cache.setDecodeOnWorker(false);
+}
+
+TEST_F(EngineTexture, APictureThatFailsAheadIsLoggedOnlyWhenAskedFor) {
+    TextureCache& cache = TextureCache::shared();
+    zqtest::LogCapture log;
+    cache.prefetch({"Pics/garbage.png", "Pics/missing.png"});
+    cache.finishPrefetches();
+    EXPECT_EQ(cache.count(), 0u);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(cache.addImage("Pics/garbage.png")->empty());
+    EXPECT_EQ(log.count("garbage.png"), 1u);
+}
+
+// A decoder going away while the worker may be at one of its pictures.
+TEST_F(EngineTexture, ADecoderThatGoesCancelsItsQueuedPictures) {
+    TextureCache& cache = TextureCache::shared();
+    cache.setDecodeOnWorker(true);
+    {
+        engine::sdl::SdlImageLoader own;
+        engine::ImageLoader* before = engine::Platform::imageLoader();
+        engine::Platform::setImageLoader(&own);
+        cache.prefetch({"Pics/wide.png"});
+        engine::Platform::setImageLoader(before);
+    }
+    EXPECT_EQ(cache.prefetchesPending(), 0u);
+    cache.setDecodeOnWorker(false);
 }

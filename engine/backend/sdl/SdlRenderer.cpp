@@ -19,6 +19,8 @@ struct SdlTextureData : Texture2D::BackendData {
     std::uint64_t generation = 0;
     TexturePtr texture;
     SDL_Color mod{255, 255, 255, 255};
+    bool opaque = false;  // every pixel has full alpha: drawn without blending when not faded
+    bool blending = true;
     // Software renderer: copies with a tint and opacity baked in (see modulated()).
     struct Variant {
         std::uint32_t key;
@@ -51,12 +53,31 @@ float len(SDL_FPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // Sets a texture's colour and alpha modulation only when they change: on the
 // software renderer a change of modulation can rebuild the blitter.
+void setBlend(SdlTextureData& data, bool blend) {
+    if (blend == data.blending) return;
+    SDL_SetTextureBlendMode(data.texture.get(), blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    data.blending = blend;
+}
+
 void setMod(SdlTextureData& data, SDL_Color c) {
     if (c.r != data.mod.r || c.g != data.mod.g || c.b != data.mod.b) {
         SDL_SetTextureColorMod(data.texture.get(), c.r, c.g, c.b);
     }
     if (c.a != data.mod.a) SDL_SetTextureAlphaMod(data.texture.get(), c.a);
     data.mod = c;
+    // An opaque picture drawn at full opacity replaces what is under it: no blending needed.
+    setBlend(data, !data.opaque || c.a != 255);
+}
+
+// The pixels of a texture made for the software renderer (streaming, so SDL
+// hands out the surface it blits from); null elsewhere.
+const std::uint32_t* softwarePixels(SDL_Texture* texture, int& pitchWords) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return nullptr;
+    SDL_UnlockTexture(texture);  // the software renderer's unlock copies nothing
+    pitchWords = pitch / 4;
+    return static_cast<const std::uint32_t*>(pixels);
 }
 
 // SDL's software blitter has a fast path only for unmodulated blending; a
@@ -80,21 +101,27 @@ SDL_Texture* modulated(SDL_Renderer* renderer, const Texture2D& texture, SdlText
             return v.texture.get();
         }
     }
-    const Image& image = texture.image();
-    const long pixels = static_cast<long>(image.width) * image.height;
+    const int w = texture.pixelsWide(), h = texture.pixelsHigh();
+    const long pixels = static_cast<long>(w) * h;
     if (pixels > kMaxVariantPixels) return nullptr;
-    TexturePtr made(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
-                                      image.height));
+    int pitch = 0;
+    const std::uint32_t* base = softwarePixels(data.texture.get(), pitch);
+    if (!base) return nullptr;
+    TexturePtr made(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
     if (!made) return nullptr;
-    std::vector<std::uint32_t> argb(static_cast<std::size_t>(image.width) * image.height);
-    const std::uint8_t* src = image.rgba.data();
-    for (std::size_t i = 0; i < argb.size(); ++i, src += 4) {
-        const std::uint32_t r = src[0] * c.r / 255u, g = src[1] * c.g / 255u, b = src[2] * c.b / 255u;
-        const std::uint32_t a = src[3] * c.a / 255u;
-        argb[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* src = base + static_cast<std::ptrdiff_t>(y) * pitch;
+        std::uint32_t* dst = argb.data() + static_cast<std::ptrdiff_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = src[x];
+            const std::uint32_t r = ((p >> 16) & 0xff) * c.r / 255u, g = ((p >> 8) & 0xff) * c.g / 255u;
+            const std::uint32_t b = (p & 0xff) * c.b / 255u, a = (p >> 24) * c.a / 255u;
+            dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
     }
-    SDL_UpdateTexture(made.get(), nullptr, argb.data(), image.width * 4);
-    SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(made.get(), nullptr, argb.data(), w * 4);
+    SDL_SetTextureBlendMode(made.get(), data.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (data.variants.size() >= maxVariants(pixels)) {
         auto oldest = std::min_element(data.variants.begin(), data.variants.end(),
                                        [](const auto& x, const auto& y) { return x.lastUse < y.lastUse; });
@@ -102,6 +129,12 @@ SDL_Texture* modulated(SDL_Renderer* renderer, const Texture2D& texture, SdlText
     }
     data.variants.push_back({key, std::move(made), now});
     return data.variants.back().texture.get();
+}
+
+// A one-colour picture is drawn as a solid quad: its colour under the node's tint and opacity.
+SDL_Color solidColour(const Color4B& picture, SDL_Color tint) {
+    return {static_cast<Uint8>(picture.r * tint.r / 255u), static_cast<Uint8>(picture.g * tint.g / 255u),
+            static_cast<Uint8>(picture.b * tint.b / 255u), static_cast<Uint8>(picture.a * tint.a / 255u)};
 }
 
 }  // namespace
@@ -205,18 +238,25 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
     if (data && data->registry.lock().get() == reg && data->generation == texture->generation() && data->texture) {
         return data->texture.get();
     }
+    if (!texture->reloadPixels()) return nullptr;  // pixels let go by another renderer come back from the file
     const Image& image = texture->image();
-    TexturePtr made(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
+    // Streaming on the software renderer: the baked tints read the pixels back from it.
+    TexturePtr made(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                      software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, image.width,
                                       image.height));
     if (!made) {
         log("SdlRenderer: cannot make a %dx%d texture: %s", image.width, image.height, SDL_GetError());
         return nullptr;
     }
-    // SDL works in the output's ARGB order; convert once here rather than at every blit.
-    std::vector<std::uint8_t> argb(image.rgba.size());
-    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
-                      SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4);
-    SDL_UpdateTexture(made.get(), nullptr, argb.data(), image.width * 4);
+    if (image.format == PixelFormat::Argb8888) {
+        SDL_UpdateTexture(made.get(), nullptr, image.rgba.data(), image.width * 4);
+    } else {
+        // SDL works in the output's ARGB order; convert once here rather than at every blit.
+        std::vector<std::uint8_t> argb(image.rgba.size());
+        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4);
+        SDL_UpdateTexture(made.get(), nullptr, argb.data(), image.width * 4);
+    }
     SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
     if (!software_) SDL_SetTextureScaleMode(made.get(), SDL_ScaleModeLinear);
 
@@ -224,10 +264,20 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
     fresh->registry = registry_;
     fresh->generation = texture->generation();
     fresh->texture = std::move(made);
+    fresh->opaque = texture->traits().opaque;
     reg->items.insert(fresh.get());
     SDL_Texture* raw = fresh->texture.get();
     texture->backendData = std::move(fresh);
+    texture->dropPixelsIfReloadable();  // SDL has its copy now
     return raw;
+}
+
+void SdlRenderer::prepareTexture(const Texture2D& texture) {
+    if (texture.traits().uniform) {
+        texture.dropPixelsIfReloadable();  // drawn as a solid quad, never uploaded
+        return;
+    }
+    textureFor(&texture);
 }
 
 void SdlRenderer::drawGeometry(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
@@ -243,7 +293,13 @@ void SdlRenderer::drawQuad(const QuadCommand& quad) {
     SDL_Texture* tex = nullptr;
     SdlTextureData* data = nullptr;
     float density = 1, texW = 1, texH = 1;
-    if (quad.texture) {
+    SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.opacity};
+    if (quad.texture && quad.texture->traits().uniform) {
+        if (quad.texture->empty()) return;
+        quad.texture->dropPixelsIfReloadable();  // the colour is all it takes
+        color = solidColour(quad.texture->traits().colour, color);
+        if (color.a == 0) return;
+    } else if (quad.texture) {
         tex = textureFor(quad.texture);
         if (!tex) return;  // an empty picture shows nothing
         data = static_cast<SdlTextureData*>(quad.texture->backendData.get());
@@ -261,7 +317,6 @@ void SdlRenderer::drawQuad(const QuadCommand& quad) {
         return toPixels(quad.nodeToWorld.apply({nx, ny}));
     };
     const SDL_FPoint p[4] = {corner(0, 0), corner(1, 0), corner(0, 1), corner(1, 1)};
-    const SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.opacity};
     ++quads_;
 
     const SDL_FPoint e1 = sub(p[1], p[0]);
@@ -328,7 +383,10 @@ void SdlRenderer::drawQuad(const QuadCommand& quad) {
     uv[1] = {u1, v0};
     uv[2] = {u0, v1};
     uv[3] = {u1, v1};
-    if (data) setMod(*data, SDL_Color{255, 255, 255, 255});  // geometry carries the tint in its vertices
+    if (data) {
+        setMod(*data, SDL_Color{255, 255, 255, 255});  // geometry carries the tint in its vertices
+        if (color.a != 255) setBlend(*data, true);
+    }
     drawGeometry(tex, p, uv, color);
 }
 
@@ -336,7 +394,11 @@ void SdlRenderer::drawTriangleStrip(const Texture2D* texture, const std::vector<
     if (!renderer_ || vertices.size() < 3) return;
     SDL_Texture* tex = texture ? textureFor(texture) : nullptr;
     if (texture && !tex) return;
-    if (tex) setMod(*static_cast<SdlTextureData*>(texture->backendData.get()), SDL_Color{255, 255, 255, 255});
+    if (tex) {
+        auto& data = *static_cast<SdlTextureData*>(texture->backendData.get());
+        setMod(data, SDL_Color{255, 255, 255, 255});
+        setBlend(data, true);  // the vertices carry their own alpha
+    }
     std::vector<SDL_Vertex> v;
     v.reserve(vertices.size());
     for (const StripVertex& sv : vertices) {

@@ -76,7 +76,8 @@ public:
     void stopAnimation();
     void startAnimation();
     bool isAnimating() const { return animating_; }
-    // Drops cached data (the texture cache and other caches).
+    // Drops cached data that nothing holds (the texture cache), once the
+    // scene change under way is done; pictures prefetched after this call stay.
     void purgeCachedData();
 
     // The design size in points (320 × 480).
@@ -85,7 +86,8 @@ public:
     Vec2 convertToUI(Vec2 design) const;
 
     // One frame: apply a queued scene change, tick the scheduler (unless
-    // paused) by dt, draw when a renderer is given, drain the autorelease pool.
+    // paused) by dt, draw when a renderer is given, drain the autorelease
+    // pool, take a few pictures decoded ahead into the texture cache.
     void mainLoop(float dt, Renderer* renderer);
     // Elapsed time of the next frame is zero (after startAnimation).
     bool consumeResetDeltaTime();

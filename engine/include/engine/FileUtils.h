@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,11 @@ public:
     std::string fullPathForFilename(const std::string& relative) const;
     bool fileExists(const std::string& relative) const;
     std::optional<std::string> readFile(const std::string& relative) const;
+    // The files directly in an asset directory whose names end with one of
+    // `suffixes` (all files when none), as relative paths in name order;
+    // empty when the directory is missing or refused.
+    std::vector<std::string> listFiles(const std::string& relativeDir,
+                                       const std::vector<std::string>& suffixes = {}) const;
 
 private:
     std::string resourceRoot_ = "assets";

@@ -17,6 +17,11 @@ public:
     virtual ~ImageLoader() = default;
     // Full file path; false with a reason when the file is missing or undecodable.
     virtual bool load(const std::string& fullPath, Image& out, std::string& error) = 0;
+    // The same, into the given pixel format. The default loads and converts;
+    // a decoder that can write the format straight away overrides it.
+    virtual bool decode(const std::string& fullPath, PixelFormat format, Image& out, std::string& error);
+    // True when decode may run on a thread other than the game thread (one call at a time).
+    virtual bool canDecodeOffThread() const { return false; }
 };
 
 struct TextStyle {

@@ -38,6 +38,9 @@ public:
     virtual void drawQuad(const QuadCommand& quad) = 0;
     virtual void drawTriangleStrip(const Texture2D* texture, const std::vector<StripVertex>& vertices) = 0;
     virtual void endFrame() = 0;
+    // Makes the renderer's own copy of a texture now, between frames (pictures
+    // decoded ahead of time), so its first draw costs no more than any other.
+    virtual void prepareTexture(const Texture2D& texture) { (void)texture; }
     // Writes the last finished frame as a PNG; false when it cannot.
     virtual bool savePng(const std::string& path) = 0;
     // Counters for tests and benchmarks.

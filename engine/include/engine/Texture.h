@@ -3,6 +3,13 @@
 // Pictures are made at 2x pixel density: a picture's size in points is its
 // pixel size divided by kPictureDensity. A picture that is missing or cannot
 // be decoded yields an empty texture (one log line); whoever shows it shows nothing.
+//
+// The cache decodes pictures from files straight into the renderer's upload
+// format. Once the renderer holds its own copy, the cache's pixels of a
+// picture from a file are let go (they can be decoded again if ever needed);
+// a texture that a rule reads pixels from keeps them (setKeepsPixels).
+// Pictures the game is about to need can be decoded ahead of time
+// (prefetch), off the game thread when the decoder allows it.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +25,31 @@ namespace engine {
 
 inline constexpr float kPictureDensity = 2.0f;
 
-// Straight-alpha RGBA, 8 bits a channel, rows top to bottom.
+enum class PixelFormat {
+    Rgba32,    // bytes R, G, B, A
+    Argb8888,  // one native 32-bit word a pixel, 0xAARRGGBB (what the renderer uploads)
+};
+
+// Straight alpha, 8 bits a channel, rows top to bottom, four bytes a pixel in `format`.
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> rgba;  // the pixel bytes (in `format`, despite the name)
+    PixelFormat format = PixelFormat::Rgba32;
     bool empty() const { return width <= 0 || height <= 0; }
+    // Four bytes a pixel, R, G, B, A, whatever `format` is.
+    Color4B pixel(int x, int y) const;
+    // Converts the pixels in place.
+    void convertTo(PixelFormat target);
 };
+
+// What a look over every pixel tells the renderer.
+struct PixelTraits {
+    bool opaque = false;   // every pixel has full alpha: can be drawn without blending
+    bool uniform = false;  // every pixel is `colour`: can be drawn as a solid quad
+    Color4B colour;
+};
+PixelTraits examinePixels(const Image& image);
 
 class Texture2D : public Ref {
 public:
@@ -32,16 +57,32 @@ public:
     bool init(std::shared_ptr<const Image> image, float density);
     ~Texture2D() override;
 
-    int pixelsWide() const;
-    int pixelsHigh() const;
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
     float density() const { return density_; }
     // Pixel size divided by the density.
     Size getContentSize() const;
-    bool empty() const;
-    const Image& image() const { return *image_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    // The pixels, or an empty image once they were let go (see hasPixels).
+    const Image& image() const;
     // Bumped whenever the pixels change, so backends know to upload again.
     std::uint64_t generation() const { return generation_; }
     void replaceImage(std::shared_ptr<const Image> image);
+    // The traits of the pixels as examined when they were decoded (all false when not examined).
+    const PixelTraits& traits() const { return traits_; }
+    void setTraits(const PixelTraits& traits) { traits_ = traits; }
+
+    // Pixels: dropped by the renderer once it has its own copy, unless kept.
+    bool hasPixels() const;
+    void setKeepsPixels(bool keep) { keepsPixels_ = keep; }
+    bool keepsPixels() const { return keepsPixels_; }
+    // The file the pixels came from (empty for made pictures such as text).
+    const std::string& sourcePath() const { return sourcePath_; }
+    void setSourcePath(std::string fullPath) { sourcePath_ = std::move(fullPath); }
+    // Lets the pixels go when they can be had again from the file and nobody needs them.
+    void dropPixelsIfReloadable() const;
+    // Decodes the file again after the pixels were dropped (a second renderer); false when it cannot.
+    bool reloadPixels() const;
 
     // One slot where the renderer keeps its own copy of the pixels.
     struct BackendData {
@@ -50,23 +91,77 @@ public:
     mutable std::unique_ptr<BackendData> backendData;
 
 private:
-    std::shared_ptr<const Image> image_;
+    // Mutable: letting the pixels go and getting them back changes no picture.
+    mutable std::shared_ptr<const Image> image_;
+    int width_ = 0;
+    int height_ = 0;
     float density_ = kPictureDensity;
     std::uint64_t generation_ = 0;
+    PixelTraits traits_;
+    bool keepsPixels_ = false;
+    std::string sourcePath_;
 };
+
+class Renderer;
+class PictureDecoder;
+class ImageLoader;
 
 class TextureCache {
 public:
     static TextureCache& shared();
-    // Loads once per path (relative to the resource root); never null.
+    ~TextureCache();
+    // Loads once per path (relative to the resource root); never null. A
+    // picture decoded ahead is taken as it is (waiting for the decoder if it
+    // is still at work on it).
     Texture2D* addImage(const std::string& path);
     Texture2D* textureForKey(const std::string& path) const;
     void removeAllTextures();
     void removeUnusedTextures();
     std::size_t count() const { return textures_.size(); }
 
+    // Decode these pictures ahead of their first use. They are kept through
+    // the next purge (they are about to be used). Paths already cached or
+    // under way are skipped; a picture that fails to decode is left for
+    // addImage, which logs it when it is really asked for.
+    void prefetch(const std::vector<std::string>& paths);
+    // True: prefetches decode on a worker thread when the platform's decoder
+    // allows it (the default). False: they decode on the game thread, a few a
+    // frame, in order, so tests see the same frames whatever the machine.
+    void setDecodeOnWorker(bool on);
+    // Called once a frame by the director: takes up to a budget of decoded
+    // pictures into the cache and, with a renderer, uploads them.
+    void takePrefetched(Renderer* renderer);
+    // Waits until every prefetch asked for is in the cache (tests, benchmarks).
+    void finishPrefetches(Renderer* renderer = nullptr);
+    std::size_t prefetchesPending() const;
+    // Forgets the queued prefetches that would use this decoder and waits for
+    // the one it may be decoding (a decoder calls it before it goes).
+    void cancelPrefetchesOf(const ImageLoader* loader);
+
+    // Drops, at the next call of applyPurge, every texture nothing holds
+    // except those prefetched since this call.
+    void requestPurge();
+    bool purgeRequested() const { return purgeRequested_; }
+    void applyPurge();
+
+    // Pictures taken into the cache or handed to the renderer in one frame at most.
+    static constexpr int kPicturesPerFrame = 3;
+    static constexpr std::size_t kBytesPerFrame = 6u * 1024 * 1024;
+
 private:
-    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    TextureCache();
+    struct Entry {
+        RefPtr<Texture2D> texture;
+        std::uint64_t keepUntilEpoch = 0;  // protected from purges while epoch_ < this
+    };
+    Texture2D* insert(const std::string& path, std::shared_ptr<Image> image, const PixelTraits& traits,
+                      const std::string& fullPath);
+
+    std::unordered_map<std::string, Entry> textures_;
+    std::unique_ptr<PictureDecoder> decoder_;
+    std::uint64_t epoch_ = 1;
+    bool purgeRequested_ = false;
+    bool decodeOnWorker_ = true;
 };
 
 }  // namespace engine

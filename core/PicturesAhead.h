@@ -1,0 +1,21 @@
+// Which pictures the coming screen will show, handed to the texture cache to
+// be decoded ahead while the current one is still up: the next minigame's
+// during its card, the pause menu's while a minigame runs, the game-over
+// screen's during the last loss's title, the play menu's from the main menu.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pictures {
+
+// The pictures of an asset directory that the player's language shows:
+// those in that language and those in none.
+std::vector<std::string> inDirectory(const std::string& dir);
+
+void prefetchMinigame(int id);
+void prefetchPauseMenu();
+void prefetchGameOver();
+void prefetchPlayMenu();
+
+}  // namespace pictures

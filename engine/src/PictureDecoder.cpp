@@ -1,0 +1,145 @@
+// The decode-ahead queue (see PictureDecoder.h). One worker, started with
+// the first job it may take; the queue's lock is never held while decoding.
+#include "PictureDecoder.h"
+
+#include <algorithm>
+
+#include "engine/Platform.h"
+
+namespace engine {
+
+DecodedPicture decodePicture(ImageLoader& loader, const std::string& path, const std::string& fullPath) {
+    DecodedPicture out;
+    out.path = path;
+    out.fullPath = fullPath;
+    out.image = std::make_shared<Image>();
+    std::string error;
+    out.ok = loader.decode(fullPath, PixelFormat::Argb8888, *out.image, error) && !out.image->empty();
+    if (out.ok) out.traits = examinePixels(*out.image);
+    else *out.image = Image();
+    return out;
+}
+
+PictureDecoder::~PictureDecoder() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void PictureDecoder::enqueue(const std::string& path, const std::string& fullPath, ImageLoader* loader,
+                             bool offThread, std::uint64_t epoch) {
+    auto job = std::make_shared<Job>();
+    job->picture.path = path;
+    job->picture.fullPath = fullPath;
+    job->picture.epoch = epoch;
+    job->loader = loader;
+    job->offThread = offThread;
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    if (offThread) {
+        startWorkerLocked();
+        wake_.notify_one();
+    }
+}
+
+bool PictureDecoder::has(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(jobs_.begin(), jobs_.end(), [&](const auto& j) { return j->picture.path == path; });
+}
+
+void PictureDecoder::runJob(Job& job) {
+    DecodedPicture done = decodePicture(*job.loader, job.picture.path, job.picture.fullPath);
+    done.epoch = job.picture.epoch;
+    job.picture = std::move(done);
+}
+
+std::optional<DecodedPicture> PictureDecoder::claim(const std::string& path) {
+    std::unique_lock lock(mutex_);
+    auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const auto& j) { return j->picture.path == path; });
+    if (it == jobs_.end()) return std::nullopt;
+    std::shared_ptr<Job> job = *it;
+    jobs_.erase(it);
+    if (job->state == Job::State::Queued) {
+        lock.unlock();
+        runJob(*job);
+        return std::move(job->picture);
+    }
+    finished_.wait(lock, [&] { return job->state == Job::State::Done; });
+    return std::move(job->picture);
+}
+
+std::vector<DecodedPicture> PictureDecoder::takeFinished(int maxCount, std::size_t maxBytes) {
+    std::vector<DecodedPicture> taken;
+    std::size_t bytes = 0;
+    std::unique_lock lock(mutex_);
+    while (!jobs_.empty() && static_cast<int>(taken.size()) < maxCount && (taken.empty() || bytes < maxBytes)) {
+        std::shared_ptr<Job> job = jobs_.front();
+        if (job->state == Job::State::Decoding) break;
+        if (job->state == Job::State::Queued) {
+            if (job->offThread) break;  // the worker will come to it
+            jobs_.pop_front();
+            lock.unlock();
+            runJob(*job);
+            lock.lock();
+        } else {
+            jobs_.pop_front();
+        }
+        bytes += job->picture.image ? job->picture.image->rgba.size() : 0;
+        taken.push_back(std::move(job->picture));
+    }
+    return taken;
+}
+
+void PictureDecoder::cancel(const ImageLoader* loader) {
+    std::unique_lock lock(mutex_);
+    auto matches = [&](const std::shared_ptr<Job>& j) { return !loader || j->loader == loader; };
+    finished_.wait(lock, [&] {
+        return std::none_of(jobs_.begin(), jobs_.end(),
+                            [&](const auto& j) { return matches(j) && j->state == Job::State::Decoding; });
+    });
+    jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), matches), jobs_.end());
+}
+
+void PictureDecoder::waitForFront() {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] {
+        if (jobs_.empty()) return true;
+        const Job& front = *jobs_.front();
+        return front.state == Job::State::Done || (front.state == Job::State::Queued && !front.offThread);
+    });
+}
+
+std::size_t PictureDecoder::pending() const {
+    std::lock_guard lock(mutex_);
+    return jobs_.size();
+}
+
+void PictureDecoder::startWorkerLocked() {
+    if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+}
+
+void PictureDecoder::workerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        std::shared_ptr<Job> job;
+        wake_.wait(lock, [&] {
+            if (stopping_) return true;
+            auto it = std::find_if(jobs_.begin(), jobs_.end(),
+                                   [](const auto& j) { return j->offThread && j->state == Job::State::Queued; });
+            if (it != jobs_.end()) job = *it;
+            return job != nullptr;
+        });
+        if (stopping_) return;
+        job->state = Job::State::Decoding;
+        lock.unlock();
+        runJob(*job);
+        lock.lock();
+        job->state = Job::State::Done;
+        finished_.notify_all();
+    }
+}
+
+}  // namespace engine
