@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -54,10 +55,14 @@ MoveBy* MoveBy::create(float duration, Vec2 delta) {
 }
 void MoveBy::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = previous_ = target->getPosition();
 }
 void MoveBy::update(float t) {
-    if (target_) target_->setPosition(start_ + delta_ * t);
+    if (!target_) return;
+    // What moved the node since this move's last step shifts the whole path.
+    start_ += target_->getPosition() - previous_;
+    previous_ = start_ + delta_ * t;
+    target_->setPosition(previous_);
 }
 
 // --- Bézier -----------------------------------------------------------------
@@ -194,6 +199,12 @@ void TintTo::update(float t) {
 
 // --- blink, orbit camera ----------------------------------------------------
 
+// The blink that owns each blinking node's visibility.
+std::unordered_map<const Node*, Blink*>& blinkOwners() {
+    static std::unordered_map<const Node*, Blink*> owners;
+    return owners;
+}
+
 Blink* Blink::create(float duration, unsigned blinks) {
     auto* a = new Blink();
     a->initWithDuration(duration);
@@ -201,14 +212,26 @@ Blink* Blink::create(float duration, unsigned blinks) {
     a->autorelease();
     return a;
 }
+Blink::~Blink() { giveUpNode(); }
 void Blink::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
-    originalVisible_ = target->isVisible();
+    giveUpNode();
+    Blink*& owner = blinkOwners()[target];
+    if (owner && owner != this) {
+        // Taking over: the node's own visibility is the one the first blink kept.
+        originalVisible_ = owner->originalVisible_;
+        owner->blinking_ = nullptr;
+    } else {
+        originalVisible_ = target->isVisible();
+    }
+    owner = this;
+    blinking_ = target;
 }
 void Blink::update(float t) {
-    if (!target_) return;
+    if (!target_ || blinking_ != target_) return;  // taken over by a later blink
     if (t >= 1 || blinks_ == 0) {
         target_->setVisible(originalVisible_);
+        if (t >= 1) giveUpNode();  // done: a later blink starts from the node as it is then
         return;
     }
     // Each blink is half hidden, half shown.
@@ -218,8 +241,16 @@ void Blink::update(float t) {
 }
 void Blink::stop() {
     // However it ends (finished or stopped), the node looks as it did before.
-    if (target_) target_->setVisible(originalVisible_);
+    if (target_ && blinking_ == target_) target_->setVisible(originalVisible_);
+    giveUpNode();
     FiniteTimeAction::stop();
+}
+void Blink::giveUpNode() {
+    if (!blinking_) return;
+    auto& owners = blinkOwners();
+    auto it = owners.find(blinking_);
+    if (it != owners.end() && it->second == this) owners.erase(it);
+    blinking_ = nullptr;
 }
 
 OrbitCamera* OrbitCamera::create(float duration, float, float, float angleZ, float deltaAngleZ, float, float) {

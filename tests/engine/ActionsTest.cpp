@@ -112,6 +112,94 @@ TEST_F(EngineActions, StoppedBlinkAlsoRestoresVisibility) {
     EXPECT_TRUE(n->isVisible());
 }
 
+struct OverlappingBlinkCase {
+    bool startVisible;
+    int secondAfterFrames;  // frames into the first blink when the second starts
+};
+
+class EngineActionsOverlappingBlinks : public EngineActions,
+                                       public ::testing::WithParamInterface<OverlappingBlinkCase> {};
+
+// A second blink takes over from the first, whichever phase it catches the node
+// in, and ends on the visibility from before either; the first one's own end no
+// longer touches the node.
+TEST_P(EngineActionsOverlappingBlinks, EndOnTheVisibilityFromBeforeEither) {
+    const OverlappingBlinkCase c = GetParam();
+    Node* n = onStage();
+    n->setVisible(c.startVisible);
+    n->runAction(Blink::create(0.7f, 7));  // 0.1 s a blink
+    frames(c.secondAfterFrames);
+    n->runAction(Blink::create(0.7f, 7));
+    frames(41);
+    EXPECT_NE(n->numberOfRunningActions(), 0u) << "the second blink is still on";
+    frames(2);
+    EXPECT_EQ(n->isVisible(), c.startVisible);
+    EXPECT_EQ(n->numberOfRunningActions(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineActions, EngineActionsOverlappingBlinks,
+                         ::testing::Values(OverlappingBlinkCase{true, 2}, OverlappingBlinkCase{true, 5},
+                                           OverlappingBlinkCase{true, 38}, OverlappingBlinkCase{false, 2},
+                                           OverlappingBlinkCase{false, 5}),
+                         [](const ::testing::TestParamInfo<OverlappingBlinkCase>& info) {
+                             return std::string(info.param.startVisible ? "Shown" : "Hidden") + "SecondAtFrame" +
+                                    std::to_string(info.param.secondAfterFrames);
+                         });
+
+TEST_F(EngineActions, BlinkAfterAnEndedOneStartsFromTheNodeAsItIsThen) {
+    Node* n = onStage();
+    n->runAction(Blink::create(0.2f, 2));
+    frames(13);
+    ASSERT_TRUE(n->isVisible());
+    n->setVisible(false);  // the game hides it after the first blink
+    n->runAction(Blink::create(0.2f, 2));
+    frames(13);
+    EXPECT_FALSE(n->isVisible());
+}
+
+namespace {
+// Moves itself by a fixed step in every per-frame update, like a minigame's own flight.
+class SteppingNode : public Node {
+public:
+    static SteppingNode* create(Vec2 step) {
+        auto* n = createObject<SteppingNode>();
+        n->step = step;
+        return n;
+    }
+    void onEnter() override {
+        Node::onEnter();
+        scheduleUpdate();
+    }
+    void update(float) override { setPosition(getPosition() + step); }
+    Vec2 step;
+};
+}  // namespace
+
+TEST_F(EngineActions, RelativeMovesAddToOtherMotionOfTheNode) {
+    // A one-frame move-by repeated forever against a per-frame step: the parts
+    // along y cancel, those along x add.
+    SteppingNode* n = onStage(SteppingNode::create({2, 10}));
+    n->setPosition(100, 320);
+    frames(1);
+    const Vec2 start = n->getPosition();
+    n->runAction(RepeatForever::create(MoveBy::create(kDt, {2, -10})));
+    frames(30);
+    EXPECT_NEAR(n->getPositionY(), start.y, 1e-3);
+    EXPECT_NEAR(n->getPositionX(), start.x + 30 * 4, 1e-2);
+
+    // A long move-by keeps a jump made halfway, and two at once add up.
+    Node* m = Node::create();
+    n->getParent()->addChild(m);
+    m->setPosition(0, 0);
+    m->runAction(MoveBy::create(0.5f, {30, 0}));
+    m->runAction(MoveBy::create(0.5f, {0, 60}));
+    frames(15);
+    m->setPosition(m->getPosition() + Vec2{0, 100});
+    frames(15);
+    EXPECT_NEAR(m->getPositionX(), 30, 1e-3);
+    EXPECT_NEAR(m->getPositionY(), 160, 1e-3);
+}
+
 TEST_F(EngineActions, OrbitCameraSquashesByTheCosineOfTheAngle) {
     Node* n = onStage();
     n->runAction(OrbitCamera::create(0.5f, 1, 0, 0, 90, 0, 0));

@@ -22,6 +22,9 @@ protected:
     Vec2 start_, end_;
 };
 
+// A relative move adds to whatever else moves the node meanwhile (a
+// per-frame step, another action): it never puts the node back on a path
+// computed from where it started.
 class MoveBy : public FiniteTimeAction {
 public:
     static MoveBy* create(float duration, Vec2 delta);
@@ -29,6 +32,7 @@ public:
     void update(float t) override;
 protected:
     Vec2 start_, delta_;
+    Vec2 previous_;  // where this move last put the node
 };
 
 // Cubic Bézier from the start position through two control points to the end point.
@@ -109,16 +113,22 @@ protected:
 };
 
 // Toggles visibility `blinks` times over the duration; at the end the
-// node's visibility is what it was when the blink started.
+// node's visibility is what it was when the blink started. A blink started
+// on a node that is already blinking takes over: the first one stops
+// touching the node, and the new one ends on the visibility from before
+// either.
 class Blink : public FiniteTimeAction {
 public:
     static Blink* create(float duration, unsigned blinks);
+    ~Blink() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
 protected:
+    void giveUpNode();
     unsigned blinks_ = 0;
     bool originalVisible_ = true;
+    Node* blinking_ = nullptr;  // the node this blink owns the visibility of, if any
 };
 
 // A turn about the screen's vertical axis, drawn as a horizontal squash by
