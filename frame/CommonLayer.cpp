@@ -25,8 +25,12 @@
 namespace {
 
 constexpr int kMinigameTag = 0;
+constexpr int kOverlayTag = 1;
 constexpr int kPauseMenuTag = 2;
 constexpr int kPauseMenuZ = 8;
+constexpr float kFreezeDelaySeconds = 0.1f;  // the pause menu is drawn before the game freezes
+constexpr float kHandOverSeconds = 2.0f;     // from the end title to GameManager::endMinigame
+constexpr int kHandOverActionTag = 0x4E44;
 constexpr float kStripBottom = 430;  // touches above this line belong to the display
 constexpr int kSkipPrice = 25;
 const char* const kFontA = "Fonts/komika_title.ttf";
@@ -59,6 +63,13 @@ engine::Node* runningMinigame() {
 // Cut the fruit keeps launch times of its own on the overlay's clock.
 void notifyCutFruitOfPause(engine::Node* minigame, float milliseconds) {
     if (auto* cutFruit = dynamic_cast<CutFruitGame*>(minigame)) cutFruit->updateTimesBecauseOfPause(milliseconds);
+}
+
+void disableMenusUnder(engine::Node* node) {
+    for (engine::Node* child : node->getChildren()) {
+        if (auto* menu = dynamic_cast<engine::Menu*>(child)) menu->setEnabled(false);
+        disableMenusUnder(child);
+    }
 }
 
 }  // namespace
@@ -190,6 +201,43 @@ void CommonLayer::onEnter() {
     secondsLabel->setPositionX(afterLabels);
     tenthsLabel->setPositionX(secondsLabel->getPositionX() + 9);
     pauseItem->setPositionX(tenthsLabel->getPositionX() + width(tenthsLabel) + gap + width(pauseItem) / 2);
+
+    if (pauseHandedOver) openHandedOverPause();
+}
+
+void CommonLayer::openHandedOverPause() {
+    pauseHandedOver = false;
+    engine::Scene* scene = runningScene();
+    if (!scene || scene != getParent()) return;
+    // The press was heard (its sound and event) by the overlay before; the
+    // menu is drawn in this very frame, so the freeze need not wait.
+    if (!scene->getChildByTag(kPauseMenuTag)) {
+        if (PauseLayer* pauseLayer = PauseLayer::create()) scene->addChild(pauseLayer, kPauseMenuZ, kPauseMenuTag);
+    }
+    pauseRequested = true;
+    pauseFunction();
+}
+
+void CommonLayer::onExit() {
+    engine::Director& director = engine::Director::shared();
+    unschedule(&CommonLayer::realPauseCallback);
+    // A pause of this overlay must not outlive it: the director would stay
+    // frozen under a scene whose overlay knows nothing of it.
+    if (paused) {
+        director.resume();
+        GameManager::singleton()->resumeMusic();
+        GameManager::singleton()->resumeSoundEffects();
+        paused = false;
+    }
+    // The player's pause goes over to the overlay of the scene that follows
+    // (the card's minigame, the next card); without one (game over) it ends.
+    if (pauseRequested) {
+        pauseRequested = false;
+        engine::Scene* next = director.getNextScene();
+        if (auto* nextOverlay = next ? dynamic_cast<CommonLayer*>(next->getChildByTag(kOverlayTag)) : nullptr)
+            nextOverlay->pauseHandedOver = true;
+    }
+    engine::Layer::onExit();
 }
 
 void CommonLayer::update(float) {
@@ -227,14 +275,35 @@ void CommonLayer::menuPauseCallback(engine::Ref*) {
     // A second press (a key) in the 0.1 s before the freeze would stack a
     // second pause menu that resuming could never remove.
     if (!scene || scene->getChildByTag(kPauseMenuTag)) return;
+    if (gameOverComesBeforeTheFreeze()) return;
     GameManager::singleton()->playSoundEffect(kSelectSound, false);
     if (PauseLayer* pauseLayer = PauseLayer::create()) scene->addChild(pauseLayer, kPauseMenuZ, kPauseMenuTag);
-    schedule(&CommonLayer::realPauseCallback, 0.1f);
+    pauseRequested = true;
+    schedule(&CommonLayer::realPauseCallback, kFreezeDelaySeconds);
     engine::Analytics::shared().logEvent("Press PAUSE");
+}
+
+bool CommonLayer::gameOverComesBeforeTheFreeze() const {
+    // Into a card or a minigame a late pause goes over with the hand-over
+    // (onExit). The game-over screen has no overlay to take it: a press whose
+    // freeze would come at or after that hand-over is not taken, or its menu
+    // would only flash up and vanish. One frame of margin covers the rounding
+    // of the two timers.
+    if (engine::Scene* next = engine::Director::shared().getNextScene())
+        return !dynamic_cast<CommonLayer*>(next->getChildByTag(kOverlayTag));
+    if (result != 2 || GameManager::singleton()->getLives() > 1) return false;
+    auto* handOver = dynamic_cast<engine::FiniteTimeAction*>(getActionByTag(kHandOverActionTag));
+    if (!handOver) return true;
+    const float left = handOver->getDuration() - handOver->getElapsed();
+    return left <= kFreezeDelaySeconds + static_cast<float>(engine::Director::shared().getAnimationInterval());
 }
 
 void CommonLayer::realPauseCallback(float) {
     unschedule(&CommonLayer::realPauseCallback);
+    // In the frame of a hand-over the next scene is already queued: a freeze
+    // now would stop the director under it. The pause goes over with the
+    // hand-over instead (onExit).
+    if (!isRunning() || engine::Director::shared().getNextScene()) return;
     pauseFunction();
 }
 
@@ -274,6 +343,7 @@ void CommonLayer::menuResumeCallback(engine::Ref*) {
     // freeze was waiting for; freezing afterwards would leave the game stuck
     // with no menu to resume it.
     unschedule(&CommonLayer::realPauseCallback);
+    pauseRequested = false;
     if (engine::Scene* scene = runningScene()) {
         if (engine::Node* pauseLayer = scene->getChildByTag(kPauseMenuTag)) {
             // The press that closes the menu is still being handled by one of
@@ -342,10 +412,7 @@ void CommonLayer::pointsAnimation(float) {
 void CommonLayer::endMinigameShowTitle(bool won) {
     if (result != 0) return;
     GameManager* game = GameManager::singleton();
-    if (auto* minigame = dynamic_cast<engine::Layer*>(runningMinigame())) {
-        minigame->setTouchEnabled(false);
-        minigame->setAccelerometerEnabled(false);
-    }
+    stopMinigameControls();
     result = won ? 1 : 2;
     ended = true;
     if (won && game->getMinigameTotalTime() - remainingTime <= 1000) game->unlockAchievement(ACH_QUICK_WIN);
@@ -406,8 +473,21 @@ void CommonLayer::endMinigameShowTitle(bool won) {
         }
     }
 
-    runAction(engine::Sequence::create(engine::DelayTime::create(2.0f),
-                                       engine::CallFunc::create([this] { endGameCallback(0); })));
+    engine::Action* handOver = engine::Sequence::create(engine::DelayTime::create(kHandOverSeconds),
+                                                        engine::CallFunc::create([this] { endGameCallback(0); }));
+    handOver->setTag(kHandOverActionTag);
+    runAction(handOver);
+}
+
+void CommonLayer::stopMinigameControls() {
+    auto* minigame = dynamic_cast<engine::Layer*>(runningMinigame());
+    if (!minigame) return;
+    minigame->setTouchEnabled(false);
+    minigame->setAccelerometerEnabled(false);
+    // A minigame's buttons (the kick, the calculator's keys) take touches of
+    // their own: they stop too, or a press under the end title would still
+    // kick or type, with its sound.
+    disableMenusUnder(minigame);
 }
 
 void CommonLayer::endGameCallback(float) { GameManager::singleton()->endMinigame(result == 1); }

@@ -14,6 +14,7 @@ public:
     bool init() override;
 
     void onEnter() override;
+    void onExit() override;
     void update(float dt) override;
     void registerWithTouchDispatcher() override;
     bool touchBegan(engine::Touch* touch) override;
@@ -68,4 +69,14 @@ private:
     unsigned coinSoundId = 0;
     int shownScore = 0;
     int scoreStep = 0;
+    // The player's pause, from the press until the resume (the freeze itself
+    // comes 0.1 s after the press).
+    bool pauseRequested = false;
+    // Set by the overlay of the scene before when the player's pause was
+    // still on at the hand-over: this overlay opens paused.
+    bool pauseHandedOver = false;
+
+    void openHandedOverPause();
+    bool gameOverComesBeforeTheFreeze() const;
+    void stopMinigameControls();
 };

@@ -195,7 +195,7 @@ void CalculatorGame::equalsPressed(engine::Ref*) {
 bool CalculatorGame::checkResult() const { return correctResult == typedValue(typedText); }
 
 void CalculatorGame::reportResult(bool won) {
-    // The keys keep working after the verdict; the overlay keeps only its first.
+    // The overlay keeps only its first verdict and switches the keypad off with it.
     engine::Scene* scene = engine::Director::shared().getRunningScene();
     if (auto* overlay = scene ? dynamic_cast<CommonLayer*>(scene->getChildByTag(kOverlayTag)) : nullptr)
         overlay->endMinigameShowTitle(won);

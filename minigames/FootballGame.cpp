@@ -124,8 +124,10 @@ void FootballGame::shootButtonPressed(engine::Ref*) {
 
 void FootballGame::update(float dt) {
     if (!shotTaken) return;
-    // Below the line the ball keeps flying, also after a bounce has been decided:
-    // the bounce's own motion then adds to this one.
+    // Below the line the ball keeps flying, also after a bounce has been decided.
+    // The bounce (a one-frame move-by back down, repeated) and this step up then
+    // combine on the ball: their upward and downward parts cancel, the sideways
+    // parts add, so the ball drifts along the goal line and off the screen.
     if (ball->getPositionY() < kGoalLineY) {
         ball->setPosition(ball->getPosition() + shotDirection * (kShotSpeed * dt));
         return;

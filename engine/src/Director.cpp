@@ -129,9 +129,11 @@ void Director::applyPendingScene() {
     }
     if (Scene* leaving = running_) {
         running_ = nullptr;
+        arriving_ = arriving;
         leaving->onExit();
         // A scene still in the stack is only covered (push) and keeps its actions and schedules.
         if (std::find(stack_.begin(), stack_.end(), leaving) == stack_.end()) leaving->cleanup();
+        arriving_ = nullptr;
         leaving->release();
     }
     running_ = arriving;
@@ -185,6 +187,7 @@ void Director::resetForTests() {
         next_->release();
         next_ = nullptr;
     }
+    arriving_ = nullptr;
     if (Scene* leaving = running_) {
         running_ = nullptr;
         leaving->onExit();

@@ -153,6 +153,11 @@ void Menu::touchCancelled(Touch*) {
     selectedItem_ = nullptr;
 }
 
+void Menu::setEnabled(bool on) {
+    enabled_ = on;
+    if (!on) touchCancelled(nullptr);
+}
+
 void Menu::onExit() {
     if (tracking_) touchCancelled(nullptr);
     Layer::onExit();

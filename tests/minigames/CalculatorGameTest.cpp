@@ -302,14 +302,27 @@ TEST_F(MinigameCalculator, EqualsOnAWrongNumberClicksBuzzesAndLoses) {
     EXPECT_FALSE(calculator()->isTouchEnabled());
 }
 
-TEST_F(MinigameCalculator, KeysStillClickAfterTheVerdictButItStands) {
+TEST_F(MinigameCalculator, KeysGoQuietAfterTheVerdict) {
     ASSERT_NO_FATAL_FAILURE(startOn(" 5 + 7"));
     press("9=");
     ASSERT_EQ(overlay()->getResult(), 2);
     press("C12");
-    EXPECT_EQ(calculator()->getTypedText(), "12") << "the keypad is a menu of its own and stays on";
-    EXPECT_EQ(overlay()->getResult(), 2) << "only the first result counts";
-    EXPECT_EQ(soundsPlayed(kButton), 5);
+    EXPECT_EQ(calculator()->getTypedText(), "9") << "the keypad stops with the verdict";
+    EXPECT_EQ(overlay()->getResult(), 2);
+    EXPECT_EQ(soundsPlayed(kButton), 2) << "no click after the verdict";
+}
+
+TEST_F(MinigameCalculator, KeyHeldAcrossTheTimeOutTypesNothing) {
+    ASSERT_NO_FATAL_FAILURE(startOn(" 5 + 7"));
+    engine::MenuItemImage* one = key("1");
+    ASSERT_NE(one, nullptr);
+    stage->touchDown(zqtest::onScreen(one));
+    stage->advanceSeconds(8.1);
+    ASSERT_EQ(overlay()->getResult(), 2);
+    stage->touchUp(zqtest::onScreen(one));
+    stage->advanceFrames(1);
+    EXPECT_EQ(calculator()->getTypedText(), "");
+    EXPECT_EQ(soundsPlayed(kButton), 0);
 }
 
 TEST_F(MinigameCalculator, TimeRunningOutLoses) {

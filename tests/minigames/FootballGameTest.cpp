@@ -80,6 +80,11 @@ TEST(MinigameFootballRules, ArrowToShotAngleAndStepTimes) {
 
 // --- On the stage -------------------------------------------------------------
 
+struct ShotAt {
+    float rotation;
+    float keeperX;
+};
+
 class MinigameFootball : public zqtest::StageTest {
 protected:
     void start(int difficulty = 0) {
@@ -230,6 +235,30 @@ TEST_F(MinigameFootball, KeeperInTheWaySavesAndTheBallComesBack) {
     EXPECT_LT(football()->getBall()->getPositionY(), 340);
 }
 
+// The rebound back down and the flight step up cancel out along y and add along x:
+// a saved or posted ball runs along the goal line, it does not fly back down the screen.
+class MinigameFootballRebound : public MinigameFootball, public ::testing::WithParamInterface<ShotAt> {};
+
+TEST_P(MinigameFootballRebound, RunsAlongTheGoalLine) {
+    start();
+    shootAt(GetParam().rotation, GetParam().keeperX);
+    flyToTheLine();
+    ASSERT_EQ(overlay()->getResult(), 2);
+    const engine::Vec2 at = football()->getBall()->getPosition();
+    stage->advanceFrames(30);
+    const engine::Vec2 later = football()->getBall()->getPosition();
+    const double sideways = 2 * FootballGame::kShotSpeed * std::cos(football()->getShotAngle()) * 0.5;
+    EXPECT_NEAR(later.y, at.y, 1);
+    EXPECT_NEAR(later.x - at.x, sideways, 10);
+}
+
+// Saved right of the keeper's middle, and off the left post.
+INSTANTIATE_TEST_SUITE_P(MinigameFootball, MinigameFootballRebound,
+                         ::testing::Values(ShotAt{15, 220}, ShotAt{-21.8f, 220}),
+                         [](const ::testing::TestParamInfo<ShotAt>& info) {
+                             return std::string(info.index == 0 ? "SavedRightOfTheKeeper" : "OffTheLeftPost");
+                         });
+
 struct ShotCase {
     const char* name;
     float rotation;
@@ -294,6 +323,11 @@ TEST_F(MinigameFootball, NoShotLosesAtTheTimeOut) {
     EXPECT_EQ(overlay()->getResult(), 2);
     EXPECT_FALSE(football()->isShotTaken());
     EXPECT_FALSE(stoppedAllEffects());
+    // Under "You lose!" the shoot button no longer kicks.
+    stage->tap({260, 60}, 1);
+    EXPECT_FALSE(football()->isShotTaken());
+    EXPECT_EQ(soundsPlayed(kKick), 0);
+    EXPECT_EQ(football()->getBall()->getPosition(), (engine::Vec2{160, 40}));
     stage->advanceSeconds(2.2);
     EXPECT_TRUE(stoppedAllEffects()) << "leaving the stage ends the crowd";
 }

@@ -66,6 +66,10 @@ public:
     void pushScene(Scene* scene);
     void popScene();
     Scene* getRunningScene() const { return running_; }
+    // The scene a queued change brings in at the start of the next frame; also
+    // while the leaving scene gets onExit, so it can tell a hand-over from an
+    // end. Null when no change is queued (or a pop empties the stack).
+    Scene* getNextScene() const { return next_ ? next_ : arriving_; }
     std::size_t sceneStackSize() const { return stack_.size(); }
 
     void pause();
@@ -116,6 +120,7 @@ private:
     Scene* running_ = nullptr;        // retained (also in stack_)
     std::vector<Scene*> stack_;       // retained
     Scene* next_ = nullptr;           // retained
+    Scene* arriving_ = nullptr;       // not owned: set only while the leaving scene exits
     enum class Pending { None, Replace, Push, Pop } pending_ = Pending::None;
     bool paused_ = false;
     bool animating_ = true;

@@ -81,7 +81,9 @@ public:
     void touchEnded(Touch* touch) override;
     void touchCancelled(Touch* touch) override;
     void onExit() override;
-    void setEnabled(bool on) { enabled_ = on; }
+    // A menu switched off takes no new touch and drops the press it is
+    // following: its release activates nothing.
+    void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
 
 private:
