@@ -51,10 +51,13 @@ void Random::seed(std::uint64_t seed) {
     unseeded().reseed(seed);
 }
 
-void Random::seedFromEntropy() {
+std::uint64_t Random::seedFromEntropy() {
     std::random_device device;
-    std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    unseeded().reseed(seed);
+    const std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    // Both sources: the 48-bit one left at its fixed start would deal every
+    // launch the same minigames, sums and paths.
+    Random::seed(seed);
+    return seed;
 }
 
 }  // namespace engine

@@ -57,6 +57,25 @@ TEST(EngineRandom, SharedSourcesAreReproducibleFromTheSeed) {
     }
 }
 
+TEST(EngineRandom, EntropySeedsBothSourcesDifferentlyEachTimeAndItsSeedReplays) {
+    auto draws = [] {
+        std::vector<std::uint64_t> out;
+        for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint64_t>(Random::lrand48()));
+        for (int i = 0; i < 8; ++i) out.push_back(Random::arc4random());
+        return out;
+    };
+    const std::uint64_t first = Random::seedFromEntropy();
+    const std::vector<std::uint64_t> a = draws();
+    const std::uint64_t second = Random::seedFromEntropy();
+    const std::vector<std::uint64_t> b = draws();
+    EXPECT_NE(first, second);
+    EXPECT_NE(std::vector<std::uint64_t>(a.begin(), a.begin() + 8), std::vector<std::uint64_t>(b.begin(), b.begin() + 8))
+        << "the 48-bit source is seeded too";
+    EXPECT_NE(std::vector<std::uint64_t>(a.begin() + 8, a.end()), std::vector<std::uint64_t>(b.begin() + 8, b.end()));
+    Random::seed(first);
+    EXPECT_EQ(draws(), a);
+}
+
 TEST(EngineRandom, UnseededStandInIsSeedableAndSpreads) {
     engine::UnseededSource a(5), b(5), c(6);
     std::set<std::uint32_t> seen;

@@ -44,8 +44,9 @@ public:
     static std::uint32_t arc4random();
     // Seeds both sources (--seed, tests).
     static void seed(std::uint64_t seed);
-    // Seeds the stand-in from the system's entropy (a normal run without --seed).
-    static void seedFromEntropy();
+    // Seeds both sources from the system's entropy (a normal run without
+    // --seed) and returns the seed drawn: seed() with it replays the run.
+    static std::uint64_t seedFromEntropy();
     static Rand48& uniform();
     static UnseededSource& unseeded();
 };
