@@ -12,6 +12,30 @@
 
 namespace desktop {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// A path as a message shows it: one too long for the system is cut, its size given.
+std::string shown(const std::string& path) {
+    constexpr std::size_t kShown = 120;
+    if (path.size() <= kShown) return "\"" + path + "\"";
+    return "\"" + path.substr(0, kShown) + "...\" (" + std::to_string(path.size()) + " bytes)";
+}
+
+// Why `path` is not a directory the program can use, or empty when it is.
+// Every refusal of the system (a name or path too long, a folder that cannot
+// be searched, a loop of links) comes back as its reason, never as an exception.
+std::string whyNotADirectory(const std::string& path) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (ec) return ec.message();
+    if (!fs::is_directory(status)) return fs::exists(status) ? "it is not a directory" : "it does not exist";
+    return {};
+}
+
+}  // namespace
+
 std::string defaultDataDir() {
     char* pref = SDL_GetPrefPath("trelvangames", "zipquarry");
     if (!pref) return {};
@@ -22,22 +46,27 @@ std::string defaultDataDir() {
 }
 
 std::optional<std::string> prepareDataDir(const std::string& requested, std::string& error) {
-    namespace fs = std::filesystem;
     std::string data = requested.empty() ? defaultDataDir() : requested;
-    std::error_code ec;
-    if (data.empty() || (fs::create_directories(data, ec), !fs::is_directory(data))) {
-        error = "cannot use the data directory \"" + data + "\"";
+    if (data.empty()) {
+        error = "cannot use the data directory: the system names no place for it (give --data-dir)";
+        return std::nullopt;
+    }
+    std::error_code created;
+    fs::create_directories(data, created);
+    if (std::string why = whyNotADirectory(data); !why.empty()) {
+        // The creation's own failure says more than the status of what is not there.
+        if (created && created != std::errc::file_exists) why = created.message();
+        error = "cannot use the data directory " + shown(data) + ": " + why;
         return std::nullopt;
     }
     return data;
 }
 
 std::optional<std::string> findAssetTree(std::string& error) {
-    namespace fs = std::filesystem;
     const char* assetsEnv = std::getenv("ZIPQUARRY_ASSETS");
     std::string assets = assetsEnv && *assetsEnv ? assetsEnv : ZQ_ASSETS_DIR;
-    if (!fs::is_directory(assets)) {
-        error = "the asset tree \"" + assets + "\" is missing (set ZIPQUARRY_ASSETS)";
+    if (std::string why = whyNotADirectory(assets); !why.empty()) {
+        error = "cannot use the asset tree " + shown(assets) + ": " + why + " (set ZIPQUARRY_ASSETS)";
         return std::nullopt;
     }
     return assets;

@@ -26,6 +26,22 @@ bool shouldDrawInSoftware() {
     return true;
 }
 
+// SDL falls back to its offscreen or dummy video driver when there is no
+// display: a window would open nowhere and the game run unseen. Those drivers
+// are for runs that name them (SDL_VIDEODRIVER, a comma-separated list).
+bool isInvisibleDriverNotAskedFor(const char* driver) {
+    if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string list = asked ? asked : "";
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = std::min(list.find(',', start), list.size());
+        if (SDL_strcasecmp(list.substr(start, comma - start).c_str(), driver) == 0) return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 DesktopWindow::~DesktopWindow() {
@@ -34,6 +50,10 @@ DesktopWindow::~DesktopWindow() {
 }
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, bool fullscreen, std::string& error) {
+    if (const char* driver = SDL_GetCurrentVideoDriver(); isInvisibleDriverNotAskedFor(driver)) {
+        error = std::string("no display to open a window on (SDL offers only its \"") + driver + "\" video driver)";
+        return nullptr;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // Mouse and touch are one finger each; neither should fake the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -14,6 +14,7 @@
 #include "desktop/GameServices.h"
 #include "desktop/GameTracer.h"
 #include "desktop/InputRouter.h"
+#include "desktop/Json.h"
 #include "desktop/OverlayRenderer.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -61,13 +62,14 @@ int GameSession::prepare(std::uint32_t sdlSubsystems) {
     screenshots_ = Screenshots(options_.screenshots);
 
     if (!options_.traceFile.empty() && !trace_.open(options_.traceFile))
-        return cannotStart("cannot write the trace file " + options_.traceFile);
+        return cannotStart("cannot write the trace file " + options_.traceFile + ": " + trace_.error());
     if (!options_.recordFile.empty() && !recorder_.open(options_.recordFile))
-        return cannotStart("cannot write the record file " + options_.recordFile);
+        return cannotStart("cannot write the record file " + options_.recordFile + ": " + recorder_.error());
     if (!options_.frameStatsFile.empty()) {
         frameStatsFile_.reset(std::fopen(options_.frameStatsFile.c_str(), "w"));
         if (!frameStatsFile_) return cannotStart("cannot write the frame statistics file " + options_.frameStatsFile);
     }
+    if (std::string why = screenshots_.checkFiles(); !why.empty()) return cannotStart(why);
     tracer_ = std::make_unique<GameTracer>(trace_, nowMs);
 
     // Where things are read from and written to.
@@ -82,7 +84,9 @@ int GameSession::prepare(std::uint32_t sdlSubsystems) {
     if (options_.seed) engine::Random::seed(*options_.seed);
     else engine::Random::seedFromEntropy();
 
-    if (SDL_Init(sdlSubsystems) != 0) return cannotStart(std::string("SDL cannot start: ") + SDL_GetError());
+    if (SDL_Init(sdlSubsystems) != 0)
+        return cannotStart(std::string("SDL cannot start: ") + SDL_GetError() +
+                           ((sdlSubsystems & SDL_INIT_VIDEO) ? " (try --headless)" : ""));
 
     ServicesConfig config;
     config.dataDir = *data;
@@ -158,17 +162,27 @@ void GameSession::reportFirstFrame() {
                  static_cast<long long>(wall));
 }
 
+bool GameSession::failed() const { return trace_.failed() || recorder_.failed() || screenshots_.failed(); }
+
 bool GameSession::finish() {
-    recorder_.flush();
-    if (!frameStatsFile_) return true;
-    const std::string json = frameStats_.json();
-    std::FILE* file = frameStatsFile_.release();
-    const bool written = std::fwrite(json.data(), 1, json.size(), file) == json.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "zipquarry: cannot write the frame statistics file %s\n", options_.frameStatsFile.c_str());
-        return false;
+    // Work asked for and not done is a failure, never a quiet success.
+    std::vector<std::string> failures;
+    if (frameStatsFile_) {
+        const std::string json = frameStats_.json();
+        std::FILE* file = frameStatsFile_.release();
+        const bool written = std::fwrite(json.data(), 1, json.size(), file) == json.size();
+        if (std::fclose(file) != 0 || !written)
+            failures.push_back("cannot write the frame statistics file " + options_.frameStatsFile);
     }
-    return true;
+    if (trace_.failed()) failures.push_back("cannot write the trace file " + options_.traceFile + ": " + trace_.error());
+    if (recorder_.failed())
+        failures.push_back("cannot write the record file " + options_.recordFile + ": " + recorder_.error());
+    if (screenshots_.failed()) failures.push_back(screenshots_.failure());
+    for (const Capture& c : screenshots_.pending())
+        failures.push_back("the run ended at " + formatNumber(nowMs()) + " ms, before the screenshot " + c.file +
+                           " at " + formatNumber(c.ms) + " ms");
+    for (const std::string& f : failures) std::fprintf(stderr, "zipquarry: %s\n", f.c_str());
+    return failures.empty();
 }
 
 }  // namespace desktop

@@ -53,8 +53,12 @@ public:
     // One frame at the clock's current time: input, the game's update and,
     // when `draw`, its picture with the host's overlay over it.
     void frame(double dtSeconds, bool draw);
-    // After the last frame: the recorded input reaches its file and the frame
-    // statistics theirs. False (the reason printed) when the statistics cannot be written.
+    // An output (the trace, the record, a screenshot) could not be written:
+    // the run should stop.
+    bool failed() const;
+    // After the last frame: the recorded input and the frame statistics reach
+    // their files. False, with the reasons printed, when an output could not
+    // be written or a screenshot's time never came.
     bool finish();
 
     const Options& options() const { return options_; }

@@ -4,27 +4,21 @@
 namespace desktop {
 
 bool InputRecorder::open(const std::string& path) {
-    file_.reset(std::fopen(path.c_str(), "w"));
-    if (!file_) return false;
-    std::fprintf(file_.get(), "# zipquarry input, recorded\n");
+    if (!file_.open(path)) return false;
+    file_.write("# zipquarry input, recorded\n");
     return true;
 }
 
 void InputRecorder::record(InputEvent e, double ms) {
-    if (!file_) return;
+    if (!file_.isOpen()) return;
     e.ms = ms;
-    std::fprintf(file_.get(), "%s\n", formatInputEvent(e).c_str());
-    std::fflush(file_.get());
+    file_.write(formatInputEvent(e) + "\n");
 }
 
 void InputRecorder::recordMotion(const Motion& m, double ms) {
-    if (!file_ || (lastMotion_ && *lastMotion_ == m)) return;
+    if (!file_.isOpen() || (lastMotion_ && *lastMotion_ == m)) return;
     lastMotion_ = m;
     record({0, InputKind::Accel, m.x, m.y, m.z}, ms);
-}
-
-void InputRecorder::flush() {
-    if (file_) std::fflush(file_.get());
 }
 
 }  // namespace desktop

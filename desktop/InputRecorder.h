@@ -1,13 +1,13 @@
 // --record: writes what the player did (touches, keys, tilt, background)
-// as an input file that --input plays back, each line flushed at once.
+// as an input file that --input plays back, each line written whole at once
+// (see LineFile.h).
 #pragma once
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "desktop/InputScript.h"
+#include "desktop/LineFile.h"
 #include "desktop/Motion.h"
 
 namespace desktop {
@@ -16,18 +16,17 @@ class InputRecorder {
 public:
     // Opens (truncates) the file; false if it cannot be written.
     bool open(const std::string& path);
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return file_.isOpen(); }
+    // A line could not be written; error() says why.
+    bool failed() const { return file_.failed(); }
+    const std::string& error() const { return file_.error(); }
     // Writes the event at `ms`.
     void record(InputEvent e, double ms);
     // Writes an "accel" line when the motion differs from the last one written.
     void recordMotion(const Motion& m, double ms);
-    void flush();
 
 private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    LineFile file_;
     std::optional<Motion> lastMotion_;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "desktop/Json.h"
@@ -61,7 +62,19 @@ const char* inputKindName(InputKind kind) {
 }
 
 std::string InputScriptError::describe(const std::string& fileName) const {
-    return fileName + ":" + std::to_string(line) + ": " + message;
+    // The message quotes the file's words: control bytes (a NUL would end the
+    // printed line early) are shown as \xNN.
+    std::string shown;
+    for (unsigned char c : message) {
+        if (c >= 0x20 && c != 0x7F) {
+            shown += static_cast<char>(c);
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+        shown += escaped;
+    }
+    return fileName + ":" + std::to_string(line) + ": " + shown;
 }
 
 ParsedInputScript parseInputScript(const std::string& text) {

@@ -57,7 +57,7 @@ bool Program::openWindowOrSurface() {
 }
 
 bool Program::shouldStop(std::int64_t frames, double now) const {
-    if (quit_) return true;
+    if (quit_ || session_.failed()) return true;
     if (options_.frames && frames >= *options_.frames) return true;
     double seconds = options_.seconds ? *options_.seconds : (options_.headless ? kDefaultHeadlessSeconds : 0);
     // The next frame would pass the end.

@@ -23,7 +23,8 @@ class Program {
 public:
     explicit Program(Options options);
     ~Program();
-    // The exit status: 0, 1 when the program cannot start, 2 for bad input.
+    // The exit status: 0, 1 when the program cannot start or an output cannot
+    // be written, 2 for bad input.
     int run();
 
 private:

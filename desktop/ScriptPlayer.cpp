@@ -1,6 +1,9 @@
 // --input (see ScriptPlayer.h).
 #include "desktop/ScriptPlayer.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,13 +14,23 @@
 namespace desktop {
 
 std::optional<InputScript> readInputScriptFile(const std::string& path, std::string& error) {
+    // A directory opens like a file and reads as nothing: an empty script, not what was meant.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read the input file " + path + ": it is a directory";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read the input file " + path;
+        error = "cannot read the input file " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read the input file " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
     ParsedInputScript parsed = parseInputScript(text.str());
     if (!parsed.script) {
         error = parsed.error.describe(path);

@@ -5,19 +5,13 @@
 
 namespace desktop {
 
-bool TraceWriter::open(const std::string& path) {
-    file_.reset(std::fopen(path.c_str(), "w"));
-    return file_ != nullptr;
-}
+bool TraceWriter::open(const std::string& path) { return file_.open(path); }
 
 void TraceWriter::write(double t, const char* kind, const std::string& fields) {
     if (!enabled()) return;
     std::string line = "{\"t\":" + formatNumber(t) + ",\"kind\":\"" + kind + "\"" + fields + "}\n";
     if (sink_) *sink_ += line;
-    if (file_) {
-        std::fwrite(line.data(), 1, line.size(), file_.get());
-        std::fflush(file_.get());
-    }
+    file_.write(line);
 }
 
 void TraceWriter::scene(double t, const std::vector<std::string>& layers) {

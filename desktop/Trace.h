@@ -8,15 +8,16 @@
 //   music      "action", "path"
 //   log        "text": an engine log line
 //
-// End-to-end tests read the game through it, so every line is written (and
-// flushed) the moment it happens.
+// End-to-end tests read the game through it, so every line is written whole
+// the moment it happens; a write the device refuses stops the writing (see
+// LineFile.h).
 #pragma once
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "desktop/LineFile.h"
 
 namespace desktop {
 
@@ -26,7 +27,10 @@ public:
     TraceWriter() = default;
     // Opens (truncates) the file; false if it cannot be written.
     bool open(const std::string& path);
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return file_.isOpen(); }
+    // A line could not be written; error() says why.
+    bool failed() const { return file_.failed(); }
+    const std::string& error() const { return file_.error(); }
     // Writes into a string instead of a file (tests).
     void captureToString(std::string* sink) { sink_ = sink; }
 
@@ -38,15 +42,12 @@ public:
     void music(double t, const std::string& action, const std::string& path);
     void log(double t, const std::string& text);
 
-    bool enabled() const { return file_ || sink_; }
+    bool enabled() const { return file_.isOpen() || sink_; }
 
 private:
     void write(double t, const char* kind, const std::string& fields);
 
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    LineFile file_;
     std::string* sink_ = nullptr;
 };
 

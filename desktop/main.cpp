@@ -1,6 +1,7 @@
 // zipquarry: plays the game in a window, or headless for tests and tools.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,14 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usageText().c_str(), stdout);
         return 0;
     }
-    int status = desktop::Program(std::move(*parsed.options)).run();
+    int status = 1;
+    try {
+        status = desktop::Program(std::move(*parsed.options)).run();
+    } catch (const std::filesystem::filesystem_error& e) {
+        // A path the system refuses is the machine's answer, not a crash.
+        std::fprintf(stderr, "zipquarry: %s\n", e.what());
+        status = 1;
+    }
     // There is no shutdown sequence: the store is flushed at every write and
     // the trace at every line, so the process simply ends here.
     std::fflush(nullptr);

@@ -1,11 +1,18 @@
 // The desktop program's small units: input scripts, the trace's JSON, the
 // command line and the motion sources.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 
 #include "desktop/CommandLine.h"
 #include "desktop/HostCallTrace.h"
 #include "desktop/InputScript.h"
 #include "desktop/Json.h"
+#include "desktop/LineFile.h"
 #include "desktop/Motion.h"
 #include "desktop/Trace.h"
 
@@ -116,6 +123,29 @@ TEST(DesktopTrace, WritesOneObjectALineInTheDocumentedShape) {
               "{\"t\":40,\"kind\":\"sfx\",\"path\":\"Sounds/sfx-menu-select.mp3\",\"loop\":false,\"id\":7}\n"
               "{\"t\":50,\"kind\":\"music\",\"action\":\"play\",\"path\":\"Sounds/menu.mp3\"}\n"
               "{\"t\":60,\"kind\":\"log\",\"text\":\"saveData ---- string received: \\\"1;2;\\\"\\n\"}\n");
+}
+
+TEST(DesktopTrace, ADeviceThatFillsUpLeavesOnlyWholeLinesAndSaysWhy) {
+    // A file size limit stands in for a full disk: the fourth line is cut by it.
+    std::string path = (std::filesystem::temp_directory_path() / ("zq-linefile-" + std::to_string(getpid()))).string();
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    {
+        LineFile file;
+        ASSERT_TRUE(file.open(path));
+        const std::string line = std::string(29, 'x') + "\n";
+        for (int i = 0; i < 5; ++i) file.write(line);
+        EXPECT_TRUE(file.failed());
+        EXPECT_EQ(file.error(), std::strerror(EFBIG));
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(std::filesystem::file_size(path), 90u) << "three whole lines, no part of the fourth";
+    std::filesystem::remove(path);
 }
 
 TEST(DesktopTrace, AnyTextBecomesAValidJsonString) {

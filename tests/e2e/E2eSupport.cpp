@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -228,26 +229,11 @@ std::string freshDir(const std::string& name) {
     return p.string();
 }
 
-GameRun runGame(const std::string& dataDir, const std::vector<std::string>& args, const std::string& input,
-            const std::vector<std::string>& env) {
-    GameRun run;
-    run.dataDir = dataDir;
-    std::string work = freshDir("run");
-    run.tracePath = work + "/trace.jsonl";
-    std::vector<std::string> argv = {ZQ_EXECUTABLE, "--headless", "--trace", run.tracePath, "--data-dir", dataDir};
-    if (!input.empty()) {
-        std::ofstream(work + "/input.txt") << input;
-        argv.push_back("--input");
-        argv.push_back(work + "/input.txt");
-    }
-    argv.insert(argv.end(), args.begin(), args.end());
+namespace {
 
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-    envStrings.push_back("SDL_VIDEODRIVER=offscreen");
-    envStrings.push_back("SDL_AUDIODRIVER=dummy");
-    envStrings.push_back(std::string("ZIPQUARRY_ASSETS=") + ZQ_ASSETS_DIR);
-    envStrings.insert(envStrings.end(), env.begin(), env.end());
+// Spawns `argv` with `envStrings`, its stderr kept in `work`.
+GameRun spawn(std::vector<std::string> argv, std::vector<std::string> envStrings, const std::string& work) {
+    GameRun run;
     std::vector<char*> cargv, cenv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -261,7 +247,7 @@ GameRun runGame(const std::string& dataDir, const std::vector<std::string>& args
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0)
-        throw std::runtime_error("cannot start " + std::string(ZQ_EXECUTABLE));
+        throw std::runtime_error("cannot start " + argv[0]);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -270,8 +256,55 @@ GameRun runGame(const std::string& dataDir, const std::vector<std::string>& args
     std::stringstream buf;
     buf << err.rdbuf();
     run.stderrText = buf.str();
+    return run;
+}
+
+std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// This process's environment without `unset`, each of `set` replacing a variable of its name.
+std::vector<std::string> environment(const std::vector<std::string>& unset, const std::vector<std::string>& set) {
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e)
+        if (std::find(unset.begin(), unset.end(), nameOf(*e)) == unset.end()) envStrings.push_back(*e);
+    for (const std::string& entry : set) {
+        std::erase_if(envStrings, [&](const std::string& old) { return nameOf(old) == nameOf(entry); });
+        envStrings.push_back(entry);
+    }
+    return envStrings;
+}
+
+}  // namespace
+
+GameRun runGame(const std::string& dataDir, const std::vector<std::string>& args, const std::string& input,
+            const std::vector<std::string>& env) {
+    std::string work = freshDir("run");
+    std::string tracePath = work + "/trace.jsonl";
+    std::vector<std::string> argv = {ZQ_EXECUTABLE, "--headless", "--trace", tracePath, "--data-dir", dataDir};
+    if (!input.empty()) {
+        std::ofstream(work + "/input.txt") << input;
+        argv.push_back("--input");
+        argv.push_back(work + "/input.txt");
+    }
+    argv.insert(argv.end(), args.begin(), args.end());
+
+    std::vector<std::string> set = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                    std::string("ZIPQUARRY_ASSETS=") + ZQ_ASSETS_DIR};
+    set.insert(set.end(), env.begin(), env.end());
+    GameRun run = spawn(std::move(argv), environment({}, set), work);
+    run.dataDir = dataDir;
+    run.tracePath = tracePath;
     if (fs::exists(run.tracePath)) run.trace = readTrace(run.tracePath);
     return run;
+}
+
+GameRun runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const std::vector<std::string>& unset, const std::vector<std::string>& wrapper) {
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(ZQ_EXECUTABLE);
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> set = {"SDL_AUDIODRIVER=dummy", std::string("ZIPQUARRY_ASSETS=") + ZQ_ASSETS_DIR};
+    set.insert(set.end(), env.begin(), env.end());
+    return spawn(std::move(argv), environment(unset, set), freshDir("run"));
 }
 
 int storedInt(const std::string& dataDir, const std::string& key, int fallback) {

@@ -59,6 +59,13 @@ std::string freshDir(const std::string& name);
 GameRun runGame(const std::string& dataDir, const std::vector<std::string>& args, const std::string& input = {},
             const std::vector<std::string>& env = {});
 
+// Runs zipquarry with exactly `args`, nothing added: the environment is this
+// process's without the variables named in `unset`, with SDL_AUDIODRIVER=dummy
+// and the build's ZIPQUARRY_ASSETS, then `env`. `wrapper` (a program and its
+// arguments) runs zipquarry when given. Only status and stderr are filled.
+GameRun runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                   const std::vector<std::string>& unset = {}, const std::vector<std::string>& wrapper = {});
+
 // The store's values after a run (opens <dataDir>/UserDefault.sqlite).
 int storedInt(const std::string& dataDir, const std::string& key, int fallback);
 bool storedBool(const std::string& dataDir, const std::string& key, bool fallback);

@@ -1,6 +1,7 @@
 // End-to-end: the real zipquarry executable, headless, under hostile files,
 // paths and devices: what it refuses, what it keeps, and how it says so.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,4 +38,119 @@ TEST(E2EHostFiles, ACloudSaveTooBigToLoadOutlivesTheRunUnchanged) {
     EXPECT_TRUE(run.logContains("more than the 65536 it may hold; it is kept as it is"));
     EXPECT_TRUE(run.logContains("is not written over"));
     EXPECT_EQ(fileBytes(cloud), padded);
+}
+
+namespace {
+
+// Runs as root still meet a folder nobody may search: without the powers
+// that pass over file modes.
+std::vector<std::string> withoutFileModePowers() {
+    if (geteuid() != 0) return {};
+    return {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search",
+            "--inh-caps=-dac_override,-dac_read_search"};
+}
+
+void expectClearRefusal(const GameRun& run, const std::string& what, const std::string& reason) {
+    EXPECT_EQ(run.status, 1) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("zipquarry: cannot use the " + what), std::string::npos) << run.stderrText;
+    EXPECT_NE(run.stderrText.find(reason), std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("terminate"), std::string::npos) << run.stderrText;
+}
+
+}  // namespace
+
+TEST(E2ECommandLine, PathsTheSystemRefusesGetAClearMessageAndExit1) {
+    std::string dir = freshDir("refused");
+    fs::create_symlink(dir + "/loop-b", dir + "/loop-a");
+    fs::create_symlink(dir + "/loop-a", dir + "/loop-b");
+    fs::create_directories(dir + "/locked");
+    fs::permissions(dir + "/locked", fs::perms::none);
+    std::string deep = dir;
+    while (deep.size() <= 4096) deep += "/" + std::string(200, 'd');
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* reason;
+        std::vector<std::string> wrapper;
+    };
+    const Case cases[] = {
+        {"a name over 255 bytes", dir + "/" + std::string(300, 'n'), "File name too long", {}},
+        {"a path over 4096 bytes", deep, "File name too long", {}},
+        {"a loop of links", dir + "/loop-a/data", "Too many levels of symbolic links", {}},
+        {"a folder that cannot be searched", dir + "/locked/data", "Permission denied", withoutFileModePowers()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> headless = {"--headless", "--seconds", "0.1"};
+        std::vector<std::string> args = headless;
+        args.insert(args.end(), {"--data-dir", c.path});
+        expectClearRefusal(runProgram(args, {"SDL_VIDEODRIVER=offscreen"}, {}, c.wrapper), "data directory", c.reason);
+        args = headless;
+        args.insert(args.end(), {"--data-dir", dir + "/data"});
+        expectClearRefusal(runProgram(args, {"SDL_VIDEODRIVER=offscreen", "ZIPQUARRY_ASSETS=" + c.path}, {}, c.wrapper),
+                           "asset tree", c.reason);
+    }
+    fs::permissions(dir + "/locked", fs::perms::owner_all);
+}
+
+TEST(E2ECommandLine, OutputsThatCannotBeWrittenEndTheRunWithExit1) {
+    std::string dir = freshDir("outputs");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a screenshot on a full device", {"--screenshot-at", "100:/dev/full"}, "cannot write the screenshot /dev/full"},
+        {"a screenshot in a missing folder", {"--screenshot-at", "100:" + dir + "/none/shot.png"},
+         "cannot write the screenshot " + dir + "/none/shot.png: No such file or directory"},
+        {"a screenshot named as a folder", {"--screenshot-at", "100:" + dir},
+         "cannot write the screenshot " + dir + ": Is a directory"},
+        {"a screenshot after the run's end", {"--screenshot-at", "1500:" + dir + "/late.png"},
+         "the run ended at 1000 ms, before the screenshot " + dir + "/late.png at 1500 ms"},
+        {"a trace on a full device", {"--trace", "/dev/full"}, "cannot write the trace file /dev/full: No space left on device"},
+        {"a record on a full device", {"--record", "/dev/full"}, "cannot write the record file /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--seconds", "1", "--no-ads"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        GameRun run = runGame(freshDir("outputs-data"), args);
+        EXPECT_EQ(run.status, 1) << run.stderrText;
+        EXPECT_NE(run.stderrText.find("zipquarry: " + c.message), std::string::npos) << run.stderrText;
+    }
+    EXPECT_FALSE(fs::exists(dir + "/late.png"));
+}
+
+TEST(E2ECommandLine, AnInputFileThatIsNoScriptStopsWithExit2) {
+    std::string dir = freshDir("input");
+    std::ofstream(dir + "/nul.txt", std::ios::binary) << std::string("100 tap 44 144\n200 t\0ap 1 2\n", 29);
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a directory", dir, "cannot read the input file " + dir + ": it is a directory"},
+        {"a NUL byte in a line", dir + "/nul.txt", "nul.txt:2: unknown event \"t\\x00ap\" (expected tap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun run = runGame(freshDir("input-data"), {"--seconds", "1", "--input", c.file});
+        EXPECT_EQ(run.status, 2) << run.stderrText;
+        EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << run.stderrText;
+        EXPECT_TRUE(run.trace.empty()) << "the game never started";
+    }
+}
+
+TEST(E2ECommandLine, AWindowWithNoDisplayIsRefusedUnlessAnInvisibleDriverIsNamed) {
+    std::string data = freshDir("no-display");
+    const std::vector<std::string> args = {"--seconds", "0.5", "--no-ads", "--data-dir", data};
+    GameRun unseen = runProgram(args, {}, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(unseen.status, 1) << unseen.stderrText;
+    EXPECT_NE(unseen.stderrText.find("no display to open a window on"), std::string::npos) << unseen.stderrText;
+    EXPECT_NE(unseen.stderrText.find("--headless"), std::string::npos) << unseen.stderrText;
+    // Named, as the tests do, the offscreen driver still runs a windowed start.
+    GameRun named = runProgram(args, {"SDL_VIDEODRIVER=offscreen"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(named.status, 0) << named.stderrText;
 }

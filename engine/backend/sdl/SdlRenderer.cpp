@@ -7,6 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "sdl/PngFile.h"
 
 namespace engine::sdl {
 
@@ -432,9 +433,10 @@ void SdlRenderer::endFrame() {
 
 bool SdlRenderer::savePng(const std::string& path) {
     if (!renderer_) return false;
+    std::string error;
     if (lastFrame_) {
-        if (IMG_SavePNG(lastFrame_.get(), path.c_str()) == 0) return true;
-        log("SdlRenderer: cannot write %s: %s", path.c_str(), IMG_GetError());
+        if (writePngFile(lastFrame_.get(), path, error)) return true;
+        log("SdlRenderer: cannot write %s: %s", path.c_str(), error.c_str());
         return false;
     }
     int w = 0, h = 0;
@@ -446,8 +448,8 @@ bool SdlRenderer::savePng(const std::string& path) {
         log("SdlRenderer: cannot read the frame: %s", SDL_GetError());
         return false;
     }
-    if (IMG_SavePNG(shot.get(), path.c_str()) != 0) {
-        log("SdlRenderer: cannot write %s: %s", path.c_str(), IMG_GetError());
+    if (!writePngFile(shot.get(), path, error)) {
+        log("SdlRenderer: cannot write %s: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;
