@@ -167,10 +167,17 @@ class Browser:
             return ""
         return ("\n--- chromium's stderr (last lines) ---\n" + "\n".join(text[-lines:])) if text else ""
 
-    def new_page(self, width=320, height=480, scale=2):
-        target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+    def new_page(self, width=320, height=480, scale=2, fresh_storage=True):
+        """A new tab; with fresh_storage in a browser context of its own, so
+        its storage (IndexedDB) starts empty and is not shared."""
+        params = {"url": "about:blank"}
+        context = None
+        if fresh_storage:
+            context = self.send("Target.createBrowserContext")["browserContextId"]
+            params["browserContextId"] = context
+        target = self.send("Target.createTarget", params)["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
-        return Page(self, target, session, width, height, scale)
+        return Page(self, target, session, width, height, scale, context)
 
     def close(self):
         try:
@@ -196,13 +203,16 @@ class Browser:
 class Page:
     """One tab: its console, its errors, and what a test does to it."""
 
-    def __init__(self, browser, target, session, width, height, scale):
+    def __init__(self, browser, target, session, width, height, scale, context=None):
         self.browser = browser
+        self.context = context
         self.target = target
         self.session = session
-        self.console = []      # (type, text) in arrival order
+        # (type, text, arrival time.monotonic(), execution context) in arrival order
+        self.console = []
         self.errors = []       # uncaught exceptions and error-level log entries
         self._cond = threading.Condition()
+        self._loaded = None
         browser.listen(self._on_event, session)
         for domain in ("Page", "Runtime", "Log"):
             self.send(domain + ".enable")
@@ -214,17 +224,28 @@ class Page:
     def send(self, method, params=None, timeout=30):
         return self.browser.send(method, params, self.session, timeout)
 
+    def close(self):
+        try:
+            self.browser.send("Target.closeTarget", {"targetId": self.target})
+            if self.context:
+                self.browser.send("Target.disposeBrowserContext", {"browserContextId": self.context})
+        except DevToolsError:
+            pass
+
     def _on_event(self, method, params):
         with self._cond:
             if method == "Runtime.consoleAPICalled":
                 text = " ".join(_remote_text(a) for a in params.get("args", []))
-                self.console.append((params.get("type"), text))
+                self.console.append((params.get("type"), text, time.monotonic(),
+                                     params.get("executionContextId")))
                 if params.get("type") == "error":
                     self.errors.append("console.error: " + text)
             elif method == "Runtime.exceptionThrown":
                 d = params.get("exceptionDetails", {})
                 ex = d.get("exception", {})
                 self.errors.append("exception: %s %s" % (d.get("text", ""), ex.get("description", "")))
+            elif method == "Page.lifecycleEvent" and params.get("name") == "DOMContentLoaded":
+                self._loaded = params.get("loaderId")
             elif method == "Log.entryAdded":
                 entry = params.get("entry", {})
                 if entry.get("level") == "error":
@@ -248,14 +269,14 @@ class Page:
                 left = deadline - time.monotonic()
                 if left <= 0:
                     raise DevToolsError("waited %g s for %s; last console lines:\n  %s" % (
-                        timeout, what, "\n  ".join(t for _, t in self.console[-15:])))
+                        timeout, what, "\n  ".join(c[1] for c in self.console[-15:])))
                 self._cond.wait(min(left, 0.5))
 
     def traces(self, start=0):
         """The game's trace lines (parsed) from console index start on."""
         out = []
         with self._cond:
-            lines = [t for _, t in self.console[start:]]
+            lines = [c[1] for c in self.console[start:]]
         for text in lines:
             if text.startswith("trace "):
                 try:
@@ -279,6 +300,10 @@ class Page:
         return self.wait_trace(lambda t: t.get("kind") == "scene" and t.get("layers", [None])[0] == first_layer,
                                timeout, "the scene " + first_layer, start)
 
+    def arrival(self, index):
+        with self._cond:
+            return self.console[index][2]
+
     def mark(self):
         with self._cond:
             return len(self.console)
@@ -286,7 +311,33 @@ class Page:
     # -- doing ----------------------------------------------------------
 
     def navigate(self, url, timeout=30):
-        self.send("Page.navigate", {"url": url}, timeout)
+        """Loads url and waits until its document is there; returns the
+        console index from which its messages start."""
+        with self._cond:
+            self._loaded = None
+        mark = self.mark()
+        answer = self.send("Page.navigate", {"url": url}, timeout)
+        if answer.get("errorText"):
+            raise DevToolsError("cannot load %s: %s" % (url, answer["errorText"]))
+        self._wait_loaded(answer.get("loaderId"), timeout, url)
+        return mark
+
+    def reload(self, timeout=30):
+        with self._cond:
+            self._loaded = None
+        mark = self.mark()
+        self.send("Page.reload", {"ignoreCache": True}, timeout)
+        self._wait_loaded(None, timeout, "the reload")
+        return mark
+
+    def _wait_loaded(self, loader, timeout, what):
+        deadline = time.monotonic() + timeout
+        with self._cond:
+            while not (self._loaded and (loader is None or self._loaded == loader)):
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise DevToolsError("%s did not load within %g s" % (what, timeout))
+                self._cond.wait(min(left, 0.5))
 
     def evaluate(self, expression, await_promise=False, timeout=30):
         result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,

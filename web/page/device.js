@@ -90,17 +90,17 @@ var ZqDevice = (function () {
   }
 
   // The canvas's drawing buffer matches its size on screen in device pixels,
-  // so the game is drawn sharp on HiDPI screens.
+  // so the game is drawn sharp on HiDPI screens. The canvas is left at the
+  // browser's default size until the game opens its window: SDL then sees that
+  // the page's style sizes the canvas, and sizes the buffer from the style
+  // times the pixel ratio, now and on every resize. The game is also told, so
+  // it letterboxes into the new size at once.
   function fitCanvas() {
-    if (!canvas) return;
+    if (!canvas || !game) return;
     var rect = canvas.getBoundingClientRect();
-    var dpr = window.devicePixelRatio || 1;
-    var w = Math.max(1, Math.round(rect.width * dpr));
-    var h = Math.max(1, Math.round(rect.height * dpr));
-    if (!call("zq_web_resize", rect.width, rect.height, dpr)) {
-      if (canvas.width !== w) canvas.width = w;
-      if (canvas.height !== h) canvas.height = h;
-    }
+    var w = Math.max(1, Math.round(rect.width));
+    var h = Math.max(1, Math.round(rect.height));
+    call("zq_web_resize", w, h, window.devicePixelRatio || 1);
   }
 
   var dprQuery = null;
@@ -117,7 +117,6 @@ var ZqDevice = (function () {
 
   function init(canvasElement) {
     canvas = canvasElement;
-    fitCanvas();
     watchPixelRatio();
     window.addEventListener("resize", fitCanvas);
     window.addEventListener("orientationchange", function () {
@@ -125,7 +124,7 @@ var ZqDevice = (function () {
       fitCanvas();
       setTimeout(fitCanvas, 250);
     });
-    if (window.ResizeObserver) new ResizeObserver(fitCanvas).observe(canvas);
+    if (window.ResizeObserver) new ResizeObserver(fitCanvas).observe(document.documentElement);
     canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
     // iOS Safari zooms on a pinch even with user-scalable=no.
     document.addEventListener("gesturestart", function (e) { e.preventDefault(); });

@@ -53,8 +53,9 @@ var ZqParams = (function () {
     var seed = single(params, "seed");
     if (seed !== undefined) {
       // A non-negative whole number that fits in 64 bits, as the game's --seed takes.
-      if (/^[0-9]{1,19}$/.test(seed)) result.args.push("--seed", String(BigInt(seed)));
-      else warn("?seed must be a whole number of up to 19 digits, not \"" + seed.slice(0, 40) + "\"; ignored");
+      if (/^[0-9]{1,20}$/.test(seed) && BigInt(seed) < (BigInt(1) << BigInt(64)))
+        result.args.push("--seed", String(BigInt(seed)));
+      else warn("?seed must be a whole number from 0 to 2^64 - 1, not \"" + seed.slice(0, 40) + "\"; ignored");
     }
 
     var lang = single(params, "lang");

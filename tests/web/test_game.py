@@ -1,0 +1,237 @@
+"""The game's web build (build/web) in a real browser: Debian's chromium,
+headless, WebGL through its software rasteriser, driven over the DevTools
+protocol, the page served on 127.0.0.1.
+
+The main menu as on the desktop; touch reaching a minigame; tilt rolling
+the ball; the page hidden and shown freezing a minigame; coins kept over a
+reload; a broken stored file. Seeds are picked so that the arcade's first
+minigame is the one a test needs (the same seed gives the same minigames as
+the desktop program).
+"""
+import json
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import images  # noqa: E402
+from devtools import Browser  # noqa: E402
+from game_page import GamePage, build_dir, build_is_there  # noqa: E402
+from server import StaticServer  # noqa: E402
+
+SOURCE = os.environ.get("ZQ_SOURCE_DIR") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SEED_FLIES_FIRST = 17
+SEED_BALL_FIRST = 104
+
+BLANK_PAGE = "<!doctype html><title>blank</title><p>a page of the same site without the game"
+
+
+def setUpModule():
+    global browser, server, fixtures, shots
+    fixtures = tempfile.mkdtemp(prefix="zq-web-fixtures-")
+    with open(os.path.join(fixtures, "blank.html"), "w") as f:
+        f.write(BLANK_PAGE)
+    shots = os.environ.get("ZQ_WEB_SHOTS") or tempfile.mkdtemp(prefix="zq-web-shots-")
+    os.makedirs(shots, exist_ok=True)
+    server = StaticServer(build_dir(), fixtures)
+    browser = Browser()
+
+
+def tearDownModule():
+    browser.close()
+    server.close()
+    shutil.rmtree(fixtures, ignore_errors=True)
+
+
+def purchase_state(trace):
+    """The save string handed to the host after a purchase, as numbers."""
+    return [int(f) for f in trace["args"][0].split(";") if f]
+
+
+class GameTest(unittest.TestCase):
+    def setUp(self):
+        self.game = GamePage(browser, server)
+
+    def tearDown(self):
+        self.game.close()
+
+    def shot(self, name):
+        return self.game.page.screenshot(os.path.join(shots, name + ".png"))
+
+    def buy_coin_pack(self):
+        """Main menu → shop → first coin pack → Buy on the sandbox's
+        confirmation; returns the save string sent to the host."""
+        start = self.game.page.mark()
+        self.game.tap(199, 144)
+        self.game.wait_scene("Shop")
+        self.game.tap(160, 200)
+        self.game.wait_trace(lambda t: t.get("method") == "purchaseItem", 10, "the purchase")
+        self.game.frames(5)
+        self.game.tap(224, 88)
+        _, line = self.game.wait_trace(lambda t: t.get("method") == "updateState", 10,
+                                       "the save string after the purchase", start)
+        return purchase_state(line)
+
+
+class MainMenu(GameTest):
+    def test_the_page_loads_cleanly_and_shows_the_desktops_main_menu(self):
+        self.game.open()
+        self.game.sleep_frames(0.5)
+        path = self.shot("main_menu")
+        golden = images.load(os.path.join(SOURCE, "tests", "screens", "golden", "main_menu_En.png"))
+        got = images.load(path)
+        self.assertEqual((got.get_width(), got.get_height()), (640, 960), "the canvas is drawn at 2 pixels a point")
+        diff = images.difference(got, golden)
+        self.assertLess(diff, 6.0, "the main menu in the browser (%s) differs from the desktop's golden by %.2f"
+                        % (path, diff))
+        self.assertEqual(self.game.page.errors, [])
+
+
+class Touch(GameTest):
+    def test_touches_reach_the_flies_through_play_and_arcade(self):
+        self.game.open("seed=%d" % SEED_FLIES_FIRST)
+        _, scene = self.game.arcade()
+        self.assertEqual(scene["layers"][0], "FliesGame")
+        start = self.game.page.mark()
+        squashed = None
+        # The flies wander: sweep the field with taps until one is hit.
+        deadline = time.monotonic() + 6
+        while squashed is None and time.monotonic() < deadline:
+            for y in range(20, 430, 24):
+                for x in range(12, 320, 24):
+                    self.game.tap(x, y)
+                    hits = [t for t in self.game.page.traces(start)
+                            if t.get("kind") == "sfx" and "insect_crushed" in t.get("path", "")]
+                    if hits:
+                        squashed = hits[0]
+                        break
+                if squashed:
+                    break
+        self.assertIsNotNone(squashed, "no fly was squashed by a sweep of taps")
+        self.shot("flies_squashed")
+
+
+class Tilt(GameTest):
+    BALL_START = images.design_box(130, 380, 60, 60)      # around (160, 410)
+    RIGHT_OF_START = images.design_box(200, 380, 80, 60)  # where a ball tilted right goes
+
+    def test_tilting_the_device_rolls_the_ball_downhill(self):
+        self.game.open("seed=%d" % SEED_BALL_FIRST)
+        _, scene = self.game.arcade()
+        self.assertEqual(scene["layers"][0], "AccelerometerBallGame")
+        for _ in range(10):  # lying flat, screen up: the ball stays
+            self.game.motion(0, 0, 9.81)
+            self.game.frames(1)
+        before = images.load(self.shot("ball_flat"))
+        for _ in range(30):  # the right edge down
+            self.game.motion(-6.9, 0, 6.9)
+            self.game.frames(1)
+        self.game.motion(0, 0, 9.81)
+        self.game.frames(3)
+        after = images.load(self.shot("ball_tilted_right"))
+        self.assertGreater(images.difference(before, after, self.BALL_START, (30, 30)), 8,
+                           "the ball did not leave its start")
+        self.assertGreater(images.difference(before, after, self.RIGHT_OF_START, (40, 30)), 4,
+                           "the ball did not roll to the right")
+
+
+class Lifecycle(GameTest):
+    AWAY = 2.0
+
+    def test_a_hidden_page_freezes_the_minigame_and_the_time_away_does_not_count(self):
+        self.game.open("seed=%d" % SEED_FLIES_FIRST)
+        at, scene = self.game.arcade()
+        self.assertEqual(scene["layers"][0], "FliesGame")
+        began = self.game.page.arrival(at)
+        self.game.sleep_frames(1.0)
+        mark = self.game.page.mark()
+        self.game.set_hidden(True)
+        self.game.wait_log("goes to the background", 5, mark)
+        frozen = images.load(self.shot("flies_hidden"))
+        time.sleep(self.AWAY)
+        self.assertLess(images.difference(frozen, images.load(self.shot("flies_hidden_later"))), 0.5,
+                        "the flies moved while the page was hidden")
+        self.game.set_hidden(False)
+        self.game.wait_log("comes back to the foreground", 5, mark)
+        self.game.sleep_frames(0.3)
+        moving = images.load(self.shot("flies_shown"))
+        self.assertGreater(images.difference(frozen, moving), 0.05, "the flies did not move again")
+        # Untouched, the flies are lost at the time limit (8 s at level 0); the
+        # next title card follows 2 s later, the time away not counted.
+        i, _ = self.game.page.wait_scene("PresentationLayer", 20, at + 1)
+        played = self.game.page.arrival(i) - began
+        self.assertGreater(played, 10 + self.AWAY - 0.6, "the time away counted against the minigame")
+        self.assertLess(played, 10 + self.AWAY + 3, "the minigame ran on far too long")
+
+
+class SavedProgress(GameTest):
+    def test_coins_survive_a_reload(self):
+        self.game.open()
+        first = self.buy_coin_pack()
+        self.game.page.evaluate("Module.zqWhenSaved ? Module.zqWhenSaved().then(() => 1) : 1", await_promise=True)
+        self.game.reload()
+        second = self.buy_coin_pack()
+        # The coins (the save string's second field) go up from what the first purchase left.
+        self.assertGreater(second[1], first[1], "the purchase before the reload was lost")
+
+    def test_a_broken_stored_file_is_set_aside_and_the_game_starts_afresh(self):
+        self.game.open()
+        fresh = self.buy_coin_pack()
+        self.game.page.evaluate("Module.zqWhenSaved().then(() => 1)", await_promise=True)
+        # Over the stored progress, from a page of the same site that does not run the game.
+        self.game.page.navigate(self.game.server.url("/fixtures/blank.html"))
+        keys = self.game.page.evaluate(BREAK_STORE, await_promise=True)
+        self.assertTrue(any(k.endswith("UserDefault.sqlite") for k in keys), keys)
+        self.game.open()
+        self.game.wait_log("was not a valid store", 5)
+        self.assertEqual(self.buy_coin_pack(), fresh, "the game did not start from a fresh store")
+        self.assertEqual(self.game.page.errors, [])
+
+
+# Writes garbage over the IndexedDB record of the store; answers the keys it wrote.
+BREAK_STORE = """
+new Promise((resolve, reject) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => reject(new Error('no stored progress: ' + open.error));
+  open.onsuccess = () => {
+    const db = open.result;
+    const tx = db.transaction('FILE_DATA', 'readwrite');
+    const files = tx.objectStore('FILE_DATA');
+    const written = [];
+    files.getAllKeys().onsuccess = (e) => {
+      for (const key of e.target.result) {
+        if (!String(key).endsWith('UserDefault.sqlite')) continue;
+        files.get(key).onsuccess = (g) => {
+          const entry = g.target.result;
+          const junk = new TextEncoder().encode('this is not a database '.repeat(200));
+          entry.contents = junk;
+          entry.timestamp = new Date();
+          files.put(entry, key);
+          written.push(String(key));
+        };
+      }
+    };
+    tx.oncomplete = () => { db.close(); resolve(written); };
+    tx.onerror = () => reject(new Error('cannot write: ' + tx.error));
+  };
+})
+"""
+
+
+def main():
+    where = build_dir()
+    if not build_is_there(where):
+        if os.environ.get("ZQ_WEB_TESTS_MAY_SKIP", "1") in ("1", "ON", "on", "true"):
+            print("web_game: SKIPPED: no web build in %s (./scripts/web --build-only makes it)" % where)
+            sys.exit(77)
+        print("web_game: FAILED: no web build in %s; ./scripts/web --build-only makes it "
+              "(this run does not allow skipping: ZQ_WEB_TESTS_MAY_SKIP is off)" % where)
+        sys.exit(1)
+    unittest.main()
+
+
+if __name__ == "__main__":
+    main()

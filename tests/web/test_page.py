@@ -1,0 +1,172 @@
+"""The web page on its own, in a real browser, with a stand-in for the game's
+program (stub/zipquarry.js) that logs every call the page makes into it:
+URL parameters to the command line, the input file, the cover, tilt on the
+game's axes, the back gesture, and the page hidden and shown.
+
+Needs only Debian's chromium and python3; run by ctest (label web).
+"""
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import Browser  # noqa: E402
+from server import StaticServer  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PAGE = os.path.join(HERE, "..", "..", "web", "page")
+
+
+def setUpModule():
+    global browser, server, root, fixtures
+    root = tempfile.mkdtemp(prefix="zq-page-")
+    for name in os.listdir(PAGE):
+        shutil.copy(os.path.join(PAGE, name), root)
+    shutil.copy(os.path.join(HERE, "stub", "zipquarry.js"), root)
+    fixtures = tempfile.mkdtemp(prefix="zq-fixtures-")
+    with open(os.path.join(fixtures, "taps.txt"), "w") as f:
+        f.write("300 tap 44 144\n")
+    server = StaticServer(root, fixtures)
+    browser = Browser()
+
+
+def tearDownModule():
+    browser.close()
+    server.close()
+    shutil.rmtree(root, ignore_errors=True)
+    shutil.rmtree(fixtures, ignore_errors=True)
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.page = browser.new_page()
+
+    def tearDown(self):
+        self.page.close()
+
+    def open(self, query=""):
+        mark = self.page.navigate(server.url("/index.html" + query))
+        i, text = self.page.wait_console(lambda t: t.startswith("stub: main "), 10, "the program's start", mark)
+        self.context = self.page.console[i][3]
+        self.page.wait_true("document.getElementById('cover').classList.contains('ready')", 5, "the cover's tap prompt")
+        return text[len("stub: main "):]
+
+    def stub_lines(self, start=0):
+        return [c[1][6:] for c in self.page.console[start:] if c[1].startswith("stub: ")]
+
+    def warnings(self):
+        # Only this document's: a message of the one before may still be on its way.
+        return [c[1] for c in self.page.console if c[0] == "warning" and c[3] == self.context]
+
+    def tap_cover(self):
+        self.page.tap(160, 240)
+        self.page.wait_true("document.getElementById('cover').classList.contains('hidden')", 5, "the cover to go")
+
+
+class Parameters(PageTest):
+    CASES = [
+        # query, the command line, a warning that must be given (or None)
+        ("", [], None),
+        ("?seed=17&lang=es&noads=1&mute=1&autoplay=1&trace=1",
+         ["--seed", "17", "--lang", "es", "--no-ads", "--mute", "--autoplay", "--trace", "console"], None),
+        ("?seed=18446744073709551615", ["--seed", "18446744073709551615"], None),
+        ("?seed=18446744073709551616", [], "?seed must be a whole number"),
+        ("?noads=0&trace=0&mute=0", [], None),
+        ("?seed=-3", [], "?seed must be a whole number"),
+        ("?seed=1e9", [], "?seed must be a whole number"),
+        ("?seed=12%20--autoplay", [], "?seed must be a whole number"),
+        ("?seed=5&seed=6", ["--seed", "5"], "given 2 times"),
+        ("?lang=fr", [], "?lang must be en or es"),
+        ("?lang=en%20--mute", [], "?lang must be en or es"),
+        ("?mute=yes", [], "?mute must be 1 or 0"),
+        ("?trace=/etc/passwd", [], "?trace must be 1 or 0"),
+        ("?data-dir=/tmp", [], "unknown parameter ?data-dir"),
+    ]
+
+    def test_each_parameter_is_checked_and_becomes_its_flag(self):
+        for query, args, warning in self.CASES:
+            with self.subTest(query=query):
+                line = self.open(query)
+                self.assertEqual(line, __import__("json").dumps(args, separators=(",", ":")))
+                if warning:
+                    self.assertTrue(any(warning in w for w in self.warnings()), self.warnings())
+                else:
+                    self.assertEqual([w for w in self.warnings() if w.startswith("page:")], [])
+                self.assertEqual(self.page.errors, [])
+                del self.page.console[:]
+
+    def test_the_input_file_comes_only_from_this_site(self):
+        line = self.open("?input=/fixtures/taps.txt")
+        self.assertIn('"--input","/input.txt"] input 300 tap 44 144', line)
+        other = "http://localhost:%d/fixtures/taps.txt" % server.port  # another origin, same server
+        for query, why in [("?input=" + other, "own site"),
+                           ("?input=javascript:alert(1)", "own site"),
+                           ("?input=file:///etc/passwd", "own site"),
+                           ("?input=/fixtures/missing.txt", "answered 404")]:
+            with self.subTest(query=query):
+                del self.page.console[:]
+                line = self.open(query)
+                self.assertEqual(line, "[]")
+                self.assertTrue(any(why in w for w in self.warnings()), self.warnings())
+
+    def test_the_cover_speaks_the_language_and_goes_on_the_first_tap(self):
+        self.open("?lang=es")
+        self.assertEqual(self.page.evaluate("document.getElementById('cover-status').textContent"), "Toca para jugar")
+        self.assertEqual(self.page.evaluate("document.getElementById('progress-bar').style.width"), "100%")
+        self.tap_cover()
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "canvas")
+
+
+class Device(PageTest):
+    def test_tilt_reaches_the_game_in_g_on_the_screen_axes(self):
+        # accelerationIncludingGravity (m/s²), screen angle -> the game's reading (g)
+        cases = [
+            ((0, 0, 9.81), 0, (0, 0, -1)),       # lying flat, screen up
+            ((0, 0, -9.81), 0, (0, 0, 1)),       # lying flat, screen down
+            ((-9.81, 0, 0), 0, (1, 0, 0)),       # right edge down: the ball rolls right
+            ((0, -9.81, 0), 0, (0, 1, 0)),       # top edge down: the ball rolls up
+            ((0, 9.81, 0), 0, (0, -1, 0)),       # held upright
+            ((9.81, 0, 0), 90, (0, -1, 0)),      # landscape, top to the left, held upright
+            ((-9.81, 0, 0), 270, (0, -1, 0)),    # landscape, top to the right, held upright
+            ((0, -9.81, 0), 180, (0, -1, 0)),    # upside down, held upright
+        ]
+        self.open()
+        for reading, angle, want in cases:
+            with self.subTest(reading=reading, angle=angle):
+                got = self.page.evaluate("ZqDevice.toGameAxes(%g, %g, %g, %d)" % (reading + (angle,)))
+                for g, w in zip(got, want):
+                    self.assertAlmostEqual(g, w, places=6)
+        mark = self.page.mark()
+        self.page.evaluate("window.dispatchEvent(new DeviceMotionEvent('devicemotion', "
+                           "{accelerationIncludingGravity: {x: null, y: null, z: null}}))")
+        self.page.evaluate("window.dispatchEvent(new DeviceMotionEvent('devicemotion', "
+                           "{accelerationIncludingGravity: {x: -4.905, y: 0, z: 8.5}}))")
+        self.page.wait_console(lambda t: t.startswith("stub: motion"), 5, "a motion reading", mark)
+        self.assertEqual([l for l in self.stub_lines(mark) if l.startswith("motion")], ["motion 0.500 0.000 -0.866"])
+
+    def test_the_back_gesture_is_the_back_key_and_stays_on_the_page(self):
+        self.open()
+        self.tap_cover()
+        url = self.page.evaluate("location.href")
+        for n in (1, 2):
+            mark = self.page.mark()
+            self.page.evaluate("history.back()")
+            self.page.wait_console(lambda t: t == "stub: back", 5, "back #%d" % n, mark)
+            self.page.tap(160, 240)  # the player touches the game in between
+        self.assertEqual(self.page.evaluate("location.href"), url)
+
+    def test_hiding_and_showing_the_page_tells_the_game(self):
+        self.open()
+        self.tap_cover()
+        mark = self.page.mark()
+        for hidden in ("true", "false"):
+            self.page.evaluate("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
+                               "document.dispatchEvent(new Event('visibilitychange'))" % hidden)
+        self.page.wait_console(lambda t: t == "stub: visible 1", 5, "the page shown again", mark)
+        self.assertEqual([l for l in self.stub_lines(mark) if l.startswith("visible")], ["visible 0", "visible 1"])
+
+
+if __name__ == "__main__":
+    unittest.main()
