@@ -19,6 +19,8 @@ import zlib
 ROOT = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else
                        os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
+ICONS = os.path.join(ROOT, "packaging", "icons")   # the desktop's application icon
+APP_ICON = "com.trelvangames.Zipquarry"
 SKIP = 77
 
 GAME_DIRS = ["1FliesGame", "2CatchAnimalGame", "3DontMoveGame", "4CutFruitGame", "5SpaceGame",
@@ -235,7 +237,27 @@ def check_band(rel, rows, bpp, w, colour, label):
         fail("%s: %s overlay colour %s has contrast %.2f over the top band" % (rel, label, colour, ratio))
 
 
+def check_app_icon():
+    """Every hicolor size holds a square PNG of its own size without metadata,
+    beside the scalable SVG."""
+    base = os.path.join(ICONS, "hicolor")
+    if not os.path.isfile(os.path.join(base, "scalable", "apps", APP_ICON + ".svg")):
+        fail("packaging/icons: the scalable SVG icon is missing")
+    for n in (16, 22, 24, 32, 48, 64, 128, 256, 512):
+        rel = "%dx%d/apps/%s.png" % (n, n, APP_ICON)
+        try:
+            w, h, _, _, chunks = png_info(os.path.join(base, rel))
+        except (OSError, ValueError) as e:
+            fail("packaging/icons/hicolor/%s: %s" % (rel, e))
+            continue
+        if (w, h) != (n, n):
+            fail("packaging/icons/hicolor/%s is %dx%d" % (rel, w, h))
+        if any(t in (b"tIME", b"tEXt", b"iTXt", b"zTXt") for t, _ in chunks):
+            fail("packaging/icons/hicolor/%s carries metadata" % rel)
+
+
 def check_pictures():
+    check_app_icon()
     pictures = []
     for d, _, files in os.walk(ASSETS):
         for f in files:
@@ -435,8 +457,9 @@ def check_reproducible():
         if not shutil.which(tool):
             print("note: %s missing (tools/setup-asset-tools installs it)" % tool)
             return SKIP
-    with tempfile.TemporaryDirectory() as tmp:
-        r = subprocess.run([os.path.join(ROOT, "tools", "make-assets"), tmp], capture_output=True, text=True)
+    with tempfile.TemporaryDirectory() as tmp, tempfile.TemporaryDirectory() as icon_tmp:
+        r = subprocess.run([os.path.join(ROOT, "tools", "make-assets"), tmp, icon_tmp],
+                           capture_output=True, text=True)
         if r.returncode != 0:
             fail("tools/make-assets failed: " + r.stderr[-2000:])
             return 1
@@ -450,7 +473,11 @@ def check_reproducible():
                     fail("%s is committed but no longer generated" % rel)
             elif made[rel] != kept[rel]:
                 fail("%s differs from a fresh generation" % rel)
-        print("%d generated files compared" % len(made))
+        made_icons, kept_icons = tree_hashes(icon_tmp), tree_hashes(ICONS)
+        for rel in sorted(set(made_icons) | set(kept_icons)):
+            if made_icons.get(rel) != kept_icons.get(rel):
+                fail("packaging/icons/%s is not what tools/app_icon.py draws" % rel)
+        print("%d generated files compared" % (len(made) + len(made_icons)))
     return 0
 
 
