@@ -9,6 +9,10 @@
 #ifndef ZQ_ASSETS_DIR
 #define ZQ_ASSETS_DIR "assets"
 #endif
+// The installed asset tree relative to the installed program's folder.
+#ifndef ZQ_ASSETS_FROM_PROGRAM
+#define ZQ_ASSETS_FROM_PROGRAM "../share/zipquarry"
+#endif
 
 namespace desktop {
 
@@ -62,14 +66,36 @@ std::optional<std::string> prepareDataDir(const std::string& requested, std::str
     return data;
 }
 
-std::optional<std::string> findAssetTree(std::string& error) {
-    const char* assetsEnv = std::getenv("ZIPQUARRY_ASSETS");
-    std::string assets = assetsEnv && *assetsEnv ? assetsEnv : ZQ_ASSETS_DIR;
-    if (std::string why = whyNotADirectory(assets); !why.empty()) {
-        error = "cannot use the asset tree " + shown(assets) + ": " + why + " (set ZIPQUARRY_ASSETS)";
+std::optional<std::string> chooseAssetTree(const std::string& fromEnvironment,
+                                           const std::vector<std::string>& candidates, std::string& error) {
+    if (!fromEnvironment.empty()) {
+        std::string why = whyNotADirectory(fromEnvironment);
+        if (why.empty()) return fromEnvironment;
+        error = "cannot use the asset tree " + shown(fromEnvironment) + " named by ZIPQUARRY_ASSETS: " + why;
         return std::nullopt;
     }
-    return assets;
+    std::string looked;
+    for (const std::string& dir : candidates) {
+        if (dir.empty()) continue;
+        std::string why = whyNotADirectory(dir);
+        if (why.empty()) return dir;
+        looked += (looked.empty() ? "" : ", ") + shown(dir) + " (" + why + ")";
+    }
+    error = "cannot find the asset tree: looked in " + (looked.empty() ? std::string("no folder") : looked) +
+            " (set ZIPQUARRY_ASSETS)";
+    return std::nullopt;
+}
+
+std::optional<std::string> findAssetTree(std::string& error) {
+    const char* env = std::getenv("ZIPQUARRY_ASSETS");
+    std::vector<std::string> candidates;
+    // SDL reads the program's own path (/proc/self/exe on Linux), links resolved.
+    if (char* base = SDL_GetBasePath()) {
+        candidates.push_back((fs::path(base) / ZQ_ASSETS_FROM_PROGRAM).lexically_normal().string());
+        SDL_free(base);
+    }
+    candidates.push_back(ZQ_ASSETS_DIR);
+    return chooseAssetTree(env ? env : "", candidates, error);
 }
 
 }  // namespace desktop

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -15,8 +16,15 @@ std::string defaultDataDir();
 // when it cannot be used.
 std::optional<std::string> prepareDataDir(const std::string& requested, std::string& error);
 
-// The asset tree: ZIPQUARRY_ASSETS when set, else the one the build names.
-// Empty, with a message in `error`, when it is missing.
+// The asset tree: ZIPQUARRY_ASSETS when set; else the installed tree beside
+// the program (../share/zipquarry from its own folder, so a copy installed
+// under /usr, /usr/local or unpacked anywhere finds its own); else the one the
+// build was made from. Empty, with a message in `error`, when it is missing.
 std::optional<std::string> findAssetTree(std::string& error);
+
+// The choice findAssetTree makes: `fromEnvironment` when it is not empty
+// (and then only it), else the first of `candidates` that is a directory.
+std::optional<std::string> chooseAssetTree(const std::string& fromEnvironment,
+                                           const std::vector<std::string>& candidates, std::string& error);
 
 }  // namespace desktop

@@ -20,6 +20,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
@@ -79,6 +80,7 @@ int GameSession::prepare(std::uint32_t sdlSubsystems) {
     std::optional<std::string> assets = findAssetTree(error);
     if (!assets) return cannotStart(error);
     engine::FileUtils::shared().setResourceRoot(*assets);
+    engine::log("desktop: assets from %s", assets->c_str());
     engine::FileUtils::shared().setWritablePath(*data);
 
     if (options_.seed) engine::Random::seed(*options_.seed);
