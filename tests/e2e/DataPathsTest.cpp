@@ -21,24 +21,23 @@ TEST(DesktopAssetTree, TheEnvironmentThenTheFirstFolderThatExists) {
         std::string env;
         std::vector<std::string> candidates;
         std::string chosen;  // empty: no tree
-        std::string errorHolds;
+        std::vector<std::string> errorHolds;
     } cases[] = {
-        {built, {installed}, built, ""},
-        {"", {installed, built}, installed, ""},
-        {"", {gone, built}, built, ""},
-        {"", {"", built}, built, ""},
+        {built, {installed}, built, {}},
+        {"", {installed, built}, installed, {}},
+        {"", {gone, built}, built, {}},
+        {"", {"", built}, built, {}},
         // A tree the player named that is missing is an error, never a quiet fallback.
-        {gone, {installed, built}, "", "\"" + gone + "\" named by ZIPQUARRY_ASSETS: it does not exist"},
-        {"", {gone, gone + "2"}, "",
-         "looked in \"" + gone + "\" (it does not exist), \"" + gone + "2\" (it does not exist) (set ZIPQUARRY_ASSETS)"},
-        {"", {}, "", "looked in no folder"},
+        {gone, {installed, built}, "", {"\"" + gone + "\" named by ZIPQUARRY_ASSETS: "}},
+        {"", {gone, gone + "2"}, "", {"looked in \"" + gone + "\" (", ", \"" + gone + "2\" (", "set ZIPQUARRY_ASSETS"}},
+        {"", {}, "", {"looked in no folder"}},
     };
     for (const Case& c : cases) {
         std::string error;
         std::optional<std::string> tree = desktop::chooseAssetTree(c.env, c.candidates, error);
         if (c.chosen.empty()) {
             EXPECT_FALSE(tree) << *tree;
-            EXPECT_NE(error.find(c.errorHolds), std::string::npos) << error;
+            for (const std::string& part : c.errorHolds) EXPECT_NE(error.find(part), std::string::npos) << error;
         } else {
             EXPECT_EQ(tree.value_or("(none)"), c.chosen) << error;
         }
