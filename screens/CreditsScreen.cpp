@@ -19,6 +19,7 @@ constexpr engine::Color3B kTextColor{0, 0, 0};
 constexpr float kCentreX = 160;
 constexpr float kGridTop = 340;
 constexpr float kGridStep = 27;
+constexpr float kLineWidth = 304;  // the screen's width less a margin each side
 
 struct CreditLine {
     const char* key;
@@ -39,6 +40,10 @@ void addText(engine::Layer* layer, const std::string& text, float y, float size)
     auto* label = engine::LabelTTF::create(text, kFont, size);
     label->setColor(kTextColor);
     label->setPosition(kCentreX, y);
+    // A line longer than the screen is wide (the fonts' authors, the
+    // libraries) is drawn smaller rather than cut at both edges.
+    const float width = label->getContentSize().width;
+    if (width > kLineWidth) label->setScale(kLineWidth / width);
     layer->addChild(label, 1);
 }
 

@@ -318,10 +318,10 @@ def other_menus():
     for i, col in enumerate(("#ff5c93", "#ffc928", "#3fc25a")):
         rrect(c, 16 + i * 10, 16 + i * 6, 22, 22, 5)
         fill_stroke(c, hexc(col), INK, 2.5)
-    text(c, "Trelvan 2D", 148, 26, 26, color=hexc("#3a8dff"), outline=INK, owidth=3, maxw=160)
-    text(c, "engine", 148, 48, 14, font=PLAIN, color=INK, outline=None)
+    text(c, "zq_engine", 148, 26, 26, color=hexc("#3a8dff"), outline=INK, owidth=3, maxw=160)
+    text(c, "our own 2D engine", 148, 48, 14, font=PLAIN, color=INK, outline=None)
     png(surf, "Menus/otherMenus/engine_landscape.png")
-    # who made the sounds (we synthesised them ourselves)
+    # our own sound tool: every sound is synthesised by tools/gen_sounds.py
     surf, c = canvas(180, 50)
     rrect(c, 3, 3, 174, 44, 14)
     fill_stroke(c, hexc("#2a1f3d"), INK, 2.5)
@@ -332,7 +332,8 @@ def other_menus():
         x = 14 + i * 1.3
         c.line_to(x, 25 + 13 * math.sin(i * 0.9) * math.exp(-i / 30.0))
     c.stroke()
-    text(c, "Trelvan Sound Lab", 112, 25, 15, color=WHITE, outline=None, maxw=115)
+    text(c, "gen_sounds", 112, 20, 16, color=WHITE, outline=None, maxw=115)
+    text(c, "our own synth", 112, 37, 11, font=PLAIN, color=hexc("#7fd6ff"), outline=None, maxw=115)
     png(surf, "Menus/otherMenus/sfxProviderLogo.png")
 
 

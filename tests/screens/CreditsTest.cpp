@@ -71,6 +71,8 @@ TEST_F(ScreenCredits, ShowsTheLogosAndTheCreditLinesOfTheLanguage) {
             EXPECT_EQ(label->getFontName(), "Fonts/DroidSans.ttf");
             EXPECT_EQ(label->getColor(), (engine::Color3B{0, 0, 0}));
             EXPECT_EQ(label->getZOrder(), 1);
+            EXPECT_GE(label->boundingBox().minX(), 0) << "a long line is drawn smaller to fit the screen";
+            EXPECT_LE(label->boundingBox().maxX(), 320);
         }
         EXPECT_EQ(findAll<engine::LabelTTF>(credits).size(), 6u) << "the fourth grid line stays empty";
         for (const Picture& picture : pictures) {
