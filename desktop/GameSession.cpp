@@ -50,6 +50,7 @@ host::DesktopHost& GameSession::host() { return services_->host(); }
 
 int GameSession::prepare(std::uint32_t sdlSubsystems) {
     // The input script is checked before anything starts, so a typo costs nothing.
+    std::optional<std::uint64_t> scriptSeed;
     if (!options_.inputFile.empty()) {
         std::string error;
         std::optional<InputScript> script = readInputScriptFile(options_.inputFile, error);
@@ -57,6 +58,7 @@ int GameSession::prepare(std::uint32_t sdlSubsystems) {
             std::fprintf(stderr, "zipquarry: %s\n", error.c_str());
             return 2;
         }
+        scriptSeed = script->seed;
         script_ = ScriptPlayer(std::move(*script));
     }
     if (options_.autoplay) autoplay_ = std::make_unique<AutoplayDriver>();
@@ -83,8 +85,17 @@ int GameSession::prepare(std::uint32_t sdlSubsystems) {
     engine::log("desktop: assets from %s", assets->c_str());
     engine::FileUtils::shared().setWritablePath(*data);
 
-    if (options_.seed) engine::Random::seed(*options_.seed);
-    else engine::Random::seedFromEntropy();
+    // --seed, else the seed the input file was recorded with, else a new one;
+    // recorded, so that --record's file replays the same game.
+    const std::optional<std::uint64_t> chosenSeed = options_.seed ? options_.seed : scriptSeed;
+    std::uint64_t seed = 0;
+    if (chosenSeed) {
+        seed = *chosenSeed;
+        engine::Random::seed(seed);
+    } else {
+        seed = engine::Random::seedFromEntropy();
+    }
+    recorder_.recordSeed(seed);
 
     if (SDL_Init(sdlSubsystems) != 0)
         return cannotStart(std::string("SDL cannot start: ") + SDL_GetError() +

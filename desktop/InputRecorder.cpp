@@ -9,6 +9,10 @@ bool InputRecorder::open(const std::string& path) {
     return true;
 }
 
+void InputRecorder::recordSeed(std::uint64_t seed) {
+    if (file_.isOpen()) file_.write(formatSeedLine(seed) + "\n");
+}
+
 void InputRecorder::record(InputEvent e, double ms) {
     if (!file_.isOpen()) return;
     e.ms = ms;

@@ -3,6 +3,7 @@
 // (see LineFile.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,8 @@ public:
     // A line could not be written; error() says why.
     bool failed() const { return file_.failed(); }
     const std::string& error() const { return file_.error(); }
+    // Writes the run's seed, so that playing the file back deals the same game.
+    void recordSeed(std::uint64_t seed);
     // Writes the event at `ms`.
     void record(InputEvent e, double ms);
     // Writes an "accel" line when the motion differs from the last one written.

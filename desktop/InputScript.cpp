@@ -38,6 +38,16 @@ std::optional<double> parseNumber(const std::string& word) {
     return value;
 }
 
+constexpr const char* kSeedWord = "seed";
+
+std::optional<std::uint64_t> parseSeed(const std::string& word) {
+    std::uint64_t value = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
 std::vector<std::string> wordsOf(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
@@ -94,6 +104,13 @@ ParsedInputScript parseInputScript(const std::string& text) {
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         std::vector<std::string> words = wordsOf(raw);
         if (words.empty()) continue;
+        if (words[0] == kSeedWord) {
+            if (script.seed) return fail(lineNo, "a second seed line");
+            std::optional<std::uint64_t> seed = words.size() == 2 ? parseSeed(words[1]) : std::nullopt;
+            if (!seed) return fail(lineNo, "\"seed\" takes one non-negative whole number");
+            script.seed = seed;
+            continue;
+        }
 
         std::optional<double> ms = parseNumber(words[0]);
         if (!ms) return fail(lineNo, "the time \"" + words[0] + "\" is not a number of milliseconds");
@@ -153,6 +170,8 @@ ParsedInputScript parseInputScript(const std::string& text) {
     result.script = std::move(script);
     return result;
 }
+
+std::string formatSeedLine(std::uint64_t seed) { return std::string(kSeedWord) + " " + std::to_string(seed); }
 
 std::string formatInputEvent(const InputEvent& e) {
     std::string s = formatNumber(e.ms) + " " + inputKindName(e.kind);

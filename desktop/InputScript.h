@@ -5,10 +5,12 @@
 //   tap X Y | down X Y | move X Y | up X Y | back | menu |
 //   accel X Y Z | background | foreground
 // "tap" is a down and, 50 ms later, an up at the same point. "#" starts a
-// comment; blank lines are ignored. A script is checked as a whole before
+// comment; blank lines are ignored. One line "seed N" (no time) may name the
+// seed of the run the file was recorded in; files without one still read. A script is checked as a whole before
 // the game starts: the first bad line is reported with its number.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@ struct InputScriptError {
 
 struct InputScript {
     std::vector<InputEvent> events;  // in time order (stable: same-time events keep file order)
+    std::optional<std::uint64_t> seed;  // the recorded run's seed, if the file names one
 };
 
 inline constexpr double kTapHoldMs = 50;
@@ -47,6 +50,8 @@ ParsedInputScript parseInputScript(const std::string& text);
 
 // One line of the format, without a newline ("1016.667 down 160 240").
 std::string formatInputEvent(const InputEvent& event);
+// The seed line, without a newline ("seed 42").
+std::string formatSeedLine(std::uint64_t seed);
 
 const char* inputKindName(InputKind kind);
 

@@ -69,6 +69,12 @@ TEST(DesktopInputScript, BadLinesAreReportedWithTheirNumber) {
         {"0 down 1 1\n10 down 2 2\n", 2, "already down"},
         // A tap's finger is still down 20 ms later.
         {"0 tap 1 1\n20 down 2 2\n", 2, "already down"},
+        {"seed\n", 1, "one non-negative whole number"},
+        {"seed -3\n", 1, "one non-negative whole number"},
+        {"seed 1.5\n", 1, "one non-negative whole number"},
+        {"seed 18446744073709551616\n", 1, "one non-negative whole number"},
+        {"seed 1 2\n", 1, "one non-negative whole number"},
+        {"seed 1\n0 back\nseed 1\n", 3, "a second seed line"},
     };
     for (const Case& c : cases) {
         auto parsed = parseInputScript(c.text);
@@ -88,8 +94,10 @@ TEST(DesktopInputScript, RecordedLinesReadBackAsTheSameEvents) {
     };
     std::string text;
     for (const InputEvent& e : events) text += formatInputEvent(e) + "\n";
-    auto parsed = parseInputScript(text);
+    auto parsed = parseInputScript(formatSeedLine(18446744073709551615ull) + "\n" + text);
     ASSERT_TRUE(parsed.script) << parsed.error.message;
+    EXPECT_EQ(parsed.script->seed, 18446744073709551615ull);
+    EXPECT_FALSE(parseInputScript(text).script->seed) << "a file without a seed line still reads";
     ASSERT_EQ(parsed.script->events.size(), events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
         const InputEvent& a = events[i];
