@@ -85,10 +85,9 @@ class GamePage:
         self.tap(44, 144)
         self.wait_scene("MenuPlay")
         self.tap(160, 340)
-        self.wait_scene("PresentationLayer")
-        return self.page.wait_trace(lambda t: t.get("kind") == "scene" and
-                                    t["layers"][0] not in ("PresentationLayer", "MenuPlay"),
-                                    10, "the first minigame", self.start)
+        card, _ = self.wait_scene("PresentationLayer")
+        return self.page.wait_trace(lambda t: t.get("kind") == "scene" and t["layers"][0] != "PresentationLayer",
+                                    10, "the first minigame", card + 1)
 
     def set_hidden(self, hidden):
         """The page hidden (a tab change, a locked phone) or shown again, as

@@ -26,7 +26,8 @@ SOURCE = os.environ.get("ZQ_SOURCE_DIR") or os.path.join(os.path.dirname(os.path
 SEED_FLIES_FIRST = 17
 SEED_BALL_FIRST = 104
 
-BLANK_PAGE = "<!doctype html><title>blank</title><p>a page of the same site without the game"
+BLANK_PAGE = ('<!doctype html><title>blank</title><link rel="icon" href="data:,">'
+              '<p>a page of the same site without the game')
 
 
 def setUpModule():
