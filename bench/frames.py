@@ -169,7 +169,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     plan = [(scale, s) for scale in scales for s in sessions(args)]
     print("frame benchmark: %s, %d runs; ms of CPU work a frame: frames, median, p99, max "
-          "('!' over 16.7 ms)" % (os.path.relpath(args.exe, ROOT), len(plan)))
+          "('!' over 16.7 ms)" % (args.exe, len(plan)))
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             futures = [pool.submit(run_one, args.exe, i, scale, s, work) for i, (scale, s) in enumerate(plan)]
