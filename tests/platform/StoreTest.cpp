@@ -193,10 +193,19 @@ TEST(EnginePlatformStore, DatabaseOfAnotherShapeIsMovedAside) {
     EXPECT_EQ(store.getIntegerForKey("k"), 1);
 }
 
-TEST(EnginePlatformStore, UnopenableLocationFailsWithoutTouchingAnything) {
+TEST(EnginePlatformStore, UnopenableLocationRunsFromMemoryWithoutTouchingAnything) {
     zqtest::LogCapture log;
     KeyValueStore store;
     EXPECT_FALSE(store.open("/nonexistent-dir-zq/sub/UserDefault.sqlite"));
-    EXPECT_FALSE(store.isOpen());
-    EXPECT_GE(log.count("cannot open"), 1u);
+    EXPECT_TRUE(store.isOpen()) << "the session still has a store";
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_EQ(log.count("KeyValueStore:"), 1u);
+    EXPECT_EQ(log.count("running without saving"), 1u);
+    EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 100);
+    store.setIntegerForKey("savedCoins", 101);
+    store.flush();
+    EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 101) << "kept for the session";
+    store.close();
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-dir-zq"));
+    EXPECT_EQ(log.count("KeyValueStore:"), 1u) << "said once";
 }

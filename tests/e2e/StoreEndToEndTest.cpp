@@ -1,0 +1,163 @@
+// End-to-end: the real zipquarry executable, headless, on a data dir whose
+// store is held by another process or partly damaged. The player's coins
+// (9000) must survive: read by the game, never lowered in the file. With
+// --seed 17 and --autoplay the bot wins the flies at about 2.3 s, which adds
+// one coin and sends the save string through the host's updateState.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "E2eSupport.h"
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kWinTheFlies = {"--seconds", "3", "--no-ads", "--seed", "17", "--autoplay"};
+
+std::string exec(sqlite3* db, const std::string& statements) {
+    char* message = nullptr;
+    std::string error;
+    if (sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &message) != SQLITE_OK) error = message ? message : "error";
+    sqlite3_free(message);
+    return error;
+}
+
+// A store as the game writes it, with 9000 coins and `keys` more values.
+void makeStore(const std::string& path, int keys) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string text = "CREATE TABLE data(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                       "INSERT INTO data VALUES('savedCoins', 9000);";
+    for (int i = 0; i < keys; ++i) text += "INSERT INTO data VALUES('spare" + std::to_string(i) + "', " + std::to_string(i) + ");";
+    ASSERT_EQ(exec(db, text), "");
+    sqlite3_close(db);
+}
+
+// Read straight from the file, not through the engine (which would mend what it finds).
+std::optional<long long> rawCoins(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::optional<long long> value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM data WHERE key = 'savedCoins'", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            value = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+std::vector<std::string> brokenCopies(const std::string& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".broken-") != std::string::npos) found.push_back(e.path().string());
+    return found;
+}
+
+std::size_t logLines(const GameRun& run, const std::string& fragment) {
+    std::size_t n = 0;
+    for (const TraceLine* l : run.kind("log")) n += l->body["text"].str().find(fragment) != std::string::npos;
+    return n;
+}
+
+// The coins field of every save string the game sent.
+std::vector<std::string> sentCoins(const GameRun& run) {
+    std::vector<std::string> out;
+    for (const TraceLine* l : run.kind("host")) {
+        if (l->body["method"].str() != "updateState") continue;
+        std::string s = l->body["args"][0].str();
+        std::size_t a = s.find(';');
+        std::size_t b = s.find(';', a + 1);
+        if (a != std::string::npos && b != std::string::npos) out.push_back(s.substr(a + 1, b - a - 1));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(E2EStore, AStoreAnotherProcessHoldsKeepsThePlayersCoins) {
+    std::string data = freshDir("store-held");
+    const std::string path = data + "/UserDefault.sqlite";
+    makeStore(path, 0);
+    // Another writer in the middle of its transaction for the whole run: the game may read, not write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO data VALUES('other', 1);"), "");
+
+    GameRun run = runGame(data, kWinTheFlies);
+    exec(other, "ROLLBACK");
+    sqlite3_close(other);
+
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(logLines(run, "KeyValueStore:"), 1u) << "said once";
+    EXPECT_EQ(logLines(run, "running without saving"), 1u);
+    EXPECT_EQ(sentCoins(run), std::vector<std::string>{"9001"}) << "the game played on the player's coins";
+    EXPECT_TRUE(brokenCopies(data).empty()) << "a busy store is not broken";
+    EXPECT_EQ(rawCoins(path), 9000) << "the file is left as it was";
+
+    // Free again, the next launch writes as ever.
+    GameRun again = runGame(data, kWinTheFlies);
+    ASSERT_EQ(again.status, 0) << again.stderrText;
+    EXPECT_EQ(logLines(again, "KeyValueStore:"), 0u);
+    EXPECT_EQ(rawCoins(path), 9001);
+}
+
+TEST(E2EStore, AStoreHeldExclusivelyIsLeftWithThePlayersCoins) {
+    std::string data = freshDir("store-exclusive");
+    const std::string path = data + "/UserDefault.sqlite";
+    makeStore(path, 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(exec(other, "BEGIN EXCLUSIVE;"), "");
+
+    GameRun run = runGame(data, kWinTheFlies);
+    exec(other, "ROLLBACK");
+    sqlite3_close(other);
+
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(logLines(run, "KeyValueStore:"), 1u);
+    EXPECT_EQ(logLines(run, "nothing could be read"), 1u);
+    EXPECT_TRUE(brokenCopies(data).empty());
+    EXPECT_EQ(rawCoins(path), 9000) << "the session's 101 coins never reach the file";
+}
+
+TEST(E2EStore, APartlyDamagedStoreKeepsThePlayersCoins) {
+    std::string data = freshDir("store-damaged");
+    const std::string path = data + "/UserDefault.sqlite";
+    makeStore(path, 300);
+    // Spoil the primary key's index (the table itself stays readable).
+    int root = -1;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_data_1'", -1,
+                                     &s, nullptr),
+                  SQLITE_OK);
+        if (sqlite3_step(s) == SQLITE_ROW) root = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(root, 1);
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(root - 1) * 4096);
+        std::string junk(4096, '\xa5');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+
+    GameRun run = runGame(data, kWinTheFlies);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(logLines(run, "KeyValueStore:"), 1u);
+    EXPECT_EQ(logLines(run, "kept the 301 values"), 1u);
+    EXPECT_EQ(sentCoins(run), std::vector<std::string>{"9001"});
+    EXPECT_EQ(rawCoins(path), 9001) << "the salvaged store is written again";
+    EXPECT_EQ(brokenCopies(data).size(), 1u) << "the damaged file is kept beside it";
+}
