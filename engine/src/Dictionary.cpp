@@ -68,15 +68,19 @@ Dictionary* Dictionary::createWithXml(const std::string& xml) {
 }
 
 Dictionary* Dictionary::createWithContentsOfFile(const std::string& path) {
+    // Screens ask for their texts every time they are built, some on every frame: a missing or
+    // broken file is said once per path (under its resource root), not hundreds of times a minute.
+    const std::string where = FileUtils::shared().resourceRoot() + "/" + path;
     std::optional<std::string> text = FileUtils::shared().readFile(path);
     if (!text) {
-        log("Dictionary: cannot read \"%s\"; using an empty one", path.c_str());
+        logOnce("Dictionary unreadable " + where, "Dictionary: cannot read \"%s\"; using an empty one", path.c_str());
         return create();
     }
     Dictionary* dict = create();
     std::string why;
     if (!parsePlist(*text, dict->values_, why)) {
-        log("Dictionary: \"%s\" is not a valid property list (%s); using an empty one", path.c_str(), why.c_str());
+        logOnce("Dictionary malformed " + where + " " + why,
+                "Dictionary: \"%s\" is not a valid property list (%s); using an empty one", path.c_str(), why.c_str());
     }
     return dict;
 }

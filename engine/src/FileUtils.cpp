@@ -30,7 +30,8 @@ bool isSafeRelative(const std::string& relative) {
 
 std::string FileUtils::fullPathForFilename(const std::string& relative) const {
     if (!isSafeRelative(relative)) {
-        log("FileUtils: refusing asset path \"%s\" (empty, absolute or leaving the asset tree)", relative.c_str());
+        logOnce("FileUtils refused " + resourceRoot_ + "\n" + relative,
+                "FileUtils: refusing asset path \"%s\" (empty, absolute or leaving the asset tree)", relative.c_str());
         return {};
     }
     if (resourceRoot_.empty()) return relative;

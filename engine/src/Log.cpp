@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace engine {
@@ -21,6 +23,19 @@ LogState& state() {
     return s;
 }
 
+std::string format(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string line;
+    if (n > 0) {
+        line.resize(static_cast<std::size_t>(n));
+        std::vsnprintf(line.data(), line.size() + 1, format, args);
+    }
+    return line;
+}
+
 }  // namespace
 
 void logLine(const std::string& line) {
@@ -36,18 +51,24 @@ void logLine(const std::string& line) {
     s.delivering = false;
 }
 
-void log(const char* format, ...) {
+void log(const char* fmt, ...) {
     va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line;
-    if (n > 0) {
-        line.resize(static_cast<std::size_t>(n));
-        std::vsnprintf(line.data(), line.size() + 1, format, args);
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
+    va_end(args);
+    logLine(line);
+}
+
+void logOnce(const std::string& once, const char* fmt, ...) {
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!said.insert(once).second) return;
     }
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
     va_end(args);
     logLine(line);
 }

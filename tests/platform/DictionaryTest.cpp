@@ -100,3 +100,35 @@ TEST(EngineDictionary, TheGamesDictionariesParse) {
     }
     files.setResourceRoot(oldRoot);
 }
+
+// Screens ask for their dictionary every time they are built, the overlay on
+// many frames: a missing or broken file is said once per path, not hundreds
+// of times a minute.
+TEST(EngineDictionary, AMissingOrBrokenFileIsSaidOncePerPath) {
+    zqtest::TempDir dir;
+    std::ofstream(dir.file("broken.xml")) << "<plist><dict><key>k</key>";
+    engine::FileUtils& files = engine::FileUtils::shared();
+    const std::string oldRoot = files.resourceRoot();
+    files.setResourceRoot(dir.path());
+    zqtest::LogCapture log;
+    for (int i = 0; i < 500; ++i) {
+        EXPECT_EQ(Dictionary::createWithContentsOfFile("stringsEn.xml")->count(), 0u);
+        EXPECT_EQ(Dictionary::createWithContentsOfFile("broken.xml")->count(), 0u);
+        EXPECT_EQ(Dictionary::createWithContentsOfFile("../outside.xml")->count(), 0u);
+        engine::AutoreleasePool::drain();
+    }
+    EXPECT_EQ(log.count("cannot read \"stringsEn.xml\""), 1u);
+    EXPECT_EQ(log.count("\"broken.xml\" is not a valid property list"), 1u);
+    EXPECT_EQ(log.count("refusing asset path \"../outside.xml\""), 1u);
+    // Another missing path is said too, once.
+    for (int i = 0; i < 10; ++i) Dictionary::createWithContentsOfFile("stringsEs.xml");
+    engine::AutoreleasePool::drain();
+    EXPECT_EQ(log.count("cannot read \"stringsEs.xml\""), 1u);
+    // The same name under another asset tree is another path.
+    zqtest::TempDir other;
+    files.setResourceRoot(other.path());
+    Dictionary::createWithContentsOfFile("stringsEn.xml");
+    engine::AutoreleasePool::drain();
+    EXPECT_EQ(log.count("cannot read \"stringsEn.xml\""), 2u);
+    files.setResourceRoot(oldRoot);
+}

@@ -14,6 +14,9 @@ namespace engine {
 
 void log(const char* format, ...) ENGINE_PRINTF_LIKE(1, 2);
 void logLine(const std::string& line);
+// Like log(), but only the first time this process is given `once`: a missing or
+// broken file is said once per path, not on every frame that asks for it.
+void logOnce(const std::string& once, const char* format, ...) ENGINE_PRINTF_LIKE(2, 3);
 
 class Log {
 public:
