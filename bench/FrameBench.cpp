@@ -66,14 +66,23 @@ public:
     // Tinted quads get a copy of their picture with the tint multiplied in:
     // what a hand-written SDL program would draw to stay on the fast blit.
     SDL_Texture* bake(const engine::Texture2D& t, SDL_Color c) {
+        // The cache lets a file's pixels go once the renderer has them: decode them again.
+        if (!t.hasPixels()) t.reloadPixels();
         const engine::Image& img = t.image();
+        if (img.empty()) {
+            std::fprintf(stderr, "zq_bench: a tinted picture has no pixels to bake; the raw side would draw nothing\n");
+            std::exit(1);
+        }
         SDL_Texture* tex = SDL_CreateTexture(real_.sdlRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                              img.width, img.height);
         std::vector<std::uint32_t> argb(static_cast<std::size_t>(img.width) * img.height);
-        for (std::size_t i = 0; i < argb.size(); ++i) {
-            const std::uint8_t* p = &img.rgba[i * 4];
-            argb[i] = (std::uint32_t(p[3] * c.a / 255u) << 24) | (std::uint32_t(p[0] * c.r / 255u) << 16) |
-                      (std::uint32_t(p[1] * c.g / 255u) << 8) | std::uint32_t(p[2] * c.b / 255u);
+        for (int y = 0; y < img.height; ++y) {
+            for (int x = 0; x < img.width; ++x) {
+                const engine::Color4B p = img.pixel(x, y);  // whatever format the cache decoded into
+                argb[static_cast<std::size_t>(y) * img.width + x] =
+                    (std::uint32_t(p.a * c.a / 255u) << 24) | (std::uint32_t(p.r * c.r / 255u) << 16) |
+                    (std::uint32_t(p.g * c.g / 255u) << 8) | std::uint32_t(p.b * c.b / 255u);
+            }
         }
         SDL_UpdateTexture(tex, nullptr, argb.data(), img.width * 4);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
