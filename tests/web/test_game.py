@@ -115,6 +115,22 @@ class Touch(GameTest):
         self.shot("flies_squashed")
 
 
+class Back(GameTest):
+    def test_escape_backspace_and_the_browsers_back_gesture_are_the_back_key(self):
+        self.game.open()
+        url = self.game.page.evaluate("location.href")
+        ways = [("Escape", lambda: self.game.page.key("Escape", "Escape", 27)),
+                ("Backspace", lambda: self.game.page.key("Backspace", "Backspace", 8)),
+                ("the back gesture", lambda: self.game.page.evaluate("history.back()"))]
+        for name, press in ways:
+            with self.subTest(way=name):
+                self.game.tap(44, 144)
+                at, _ = self.game.wait_scene("MenuPlay")
+                press()
+                self.game.page.wait_scene("Menu", 10, at + 1)
+        self.assertEqual(self.game.page.evaluate("location.href"), url, "the page was left")
+
+
 class Tilt(GameTest):
     BALL_START = images.design_box(130, 380, 60, 60)      # around (160, 410)
     RIGHT_OF_START = images.design_box(200, 380, 80, 60)  # where a ball tilted right goes

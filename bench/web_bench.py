@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""Web benchmark (not a test): the web build in headless chromium over loopback.
+
+  bytes   what the page transfers until the main menu, gzip-compressed as a
+          web server sends it (goal: under 12 MB)
+  start   navigation to the end of the first animation frame that draws the
+          main menu, median of several cold loads (goal: under 2 s)
+  frames  per minigame, while the bot plays the arcade: the game's work in
+          each animation frame and the time between frames (goal: no frame
+          over 16.7 ms)
+  memory  the wasm heap and the page's JavaScript heap
+
+  bench/web_bench.py [--build build/web] [--runs 5] [--play 120] [--seed 3] [--json FILE]
+
+Chromium draws WebGL through its software rasteriser here, as on CI; a
+phone's GPU does that part itself, so the times between frames are an upper bound.
+"""
+import argparse
+import json
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+from devtools import Browser  # noqa: E402
+from game_page import GamePage, build_is_there  # noqa: E402
+from server import StaticServer  # noqa: E402
+
+# Installed before the page's own scripts: times every animation frame and
+# tags it with the running scene, read from the game's trace lines.
+FRAME_METER = r"""
+(() => {
+  const meter = window.__zqMeter = { scene: null, firstMenuFrame: null, frames: [] };
+  const log = console.log;
+  console.log = function (text) {
+    if (typeof text === 'string' && text.startsWith('trace {"')) {
+      try {
+        const t = JSON.parse(text.slice(6));
+        if (t.kind === 'scene') meter.scene = t.layers[0];
+      } catch (e) {}
+    }
+    return log.apply(this, arguments);
+  };
+  const raf = window.requestAnimationFrame.bind(window);
+  let last = null;
+  window.requestAnimationFrame = function (callback) {
+    return raf((stamp) => {
+      const begin = performance.now();
+      callback(stamp);
+      const end = performance.now();
+      if (meter.scene === 'Menu' && meter.firstMenuFrame === null) meter.firstMenuFrame = end;
+      if (meter.scene !== null) {
+        meter.frames.push([meter.scene, end - begin, last === null ? 0 : stamp - last]);
+        if (meter.frames.length > 200000) meter.frames.shift();
+      }
+      last = stamp;
+    });
+  };
+})();
+"""
+
+MINIGAMES = ["FliesGame", "CatchAnimalGame", "DontMoveGame", "CutFruitGame", "SpaceGame", "CalculatorGame",
+             "AccelerometerBallGame", "CouplesGame", "FootballGame", "OrderingGame", "WhereIsWallyGame",
+             "WhackAMoleGame"]
+
+
+def transferred_bytes(browser, server):
+    game = GamePage(browser, server)
+    sizes = {}
+    urls = {}
+
+    def on_event(method, params):
+        if method == "Network.responseReceived":
+            urls[params["requestId"]] = params["response"]["url"]
+        elif method == "Network.loadingFinished":
+            sizes[params["requestId"]] = params["encodedDataLength"]
+
+    browser.listen(on_event, game.page.session)
+    game.page.send("Network.enable")
+    game.page.send("Network.setCacheDisabled", {"cacheDisabled": True})
+    game.open(tap=False)
+    time.sleep(0.5)
+    files = {}
+    for rid, n in sizes.items():
+        name = urls.get(rid, "?").split("?")[0].rsplit("/", 1)[-1] or "index.html"
+        files[name] = files.get(name, 0) + n
+    game.close()
+    return sum(files.values()), files
+
+
+def first_frame_ms(browser, server):
+    game = GamePage(browser, server)
+    game.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_METER})
+    game.open(tap=False)
+    game.page.wait_true("window.__zqMeter.firstMenuFrame !== null", 10, "the main menu's first frame")
+    ms = game.page.evaluate("window.__zqMeter.firstMenuFrame")
+    game.close()
+    return ms
+
+
+def percentile(values, p):
+    values = sorted(values)
+    return values[min(len(values) - 1, int(round(p / 100.0 * (len(values) - 1))))]
+
+
+def play(browser, server, seconds, seed):
+    game = GamePage(browser, server)
+    game.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_METER})
+    game.open("autoplay=1&seed=%d" % seed)
+    deadline = time.monotonic() + seconds
+    seen = set()
+    while time.monotonic() < deadline and len(seen) < len(MINIGAMES):
+        time.sleep(1)
+        seen = set(game.page.evaluate("[...new Set(window.__zqMeter.frames.map(f => f[0]))]")) & set(MINIGAMES)
+    # Let the last one finish.
+    time.sleep(min(3, max(0, deadline - time.monotonic())))
+    frames = game.page.evaluate("window.__zqMeter.frames")
+    memory = game.page.evaluate(
+        "({wasm: (typeof wasmMemory !== 'undefined' ? wasmMemory.buffer : HEAP8.buffer).byteLength,"
+        " js: performance.memory ? performance.memory.usedJSHeapSize : null})")
+    game.close()
+    per_scene = {}
+    for scene, work, gap in frames:
+        per_scene.setdefault(scene, ([], []))
+        per_scene[scene][0].append(work)
+        if gap > 0:
+            per_scene[scene][1].append(gap)
+    table = {}
+    for scene, (work, gaps) in per_scene.items():
+        table[scene] = {
+            "frames": len(work),
+            "work_median_ms": statistics.median(work),
+            "work_p99_ms": percentile(work, 99),
+            "work_max_ms": max(work),
+            "gap_median_ms": statistics.median(gaps) if gaps else None,
+            "gap_p99_ms": percentile(gaps, 99) if gaps else None,
+            "gap_max_ms": max(gaps) if gaps else None,
+            "gaps_over_16_7": sum(1 for g in gaps if g > 16.7 * 1.5),
+        }
+    return table, memory
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "build", "web"))
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--play", type=float, default=120)
+    parser.add_argument("--seed", type=int, default=3)
+    parser.add_argument("--json")
+    a = parser.parse_args()
+    if not build_is_there(a.build):
+        sys.exit("web_bench: no web build in %s (./scripts/web --build-only makes it)" % a.build)
+    server = StaticServer(a.build, gzip=True)
+    browser = Browser()
+    try:
+        total, files = transferred_bytes(browser, server)
+        print("bytes transferred (gzip): %.2f MB  %s" % (total / 1e6, ", ".join(
+            "%s %.2f MB" % (k, v / 1e6) for k, v in sorted(files.items(), key=lambda kv: -kv[1])[:5])))
+        starts = [first_frame_ms(browser, server) for _ in range(a.runs)]
+        print("navigation to the main menu's first frame: median %.0f ms (runs: %s)" % (
+            statistics.median(starts), ", ".join("%.0f" % s for s in starts)))
+        table, memory = play(browser, server, a.play, a.seed)
+        print("%-24s %7s %10s %10s %10s %10s %10s %8s" % ("scene", "frames", "work med", "work p99", "work max",
+                                                          "gap med", "gap max", "gaps>25"))
+        for scene in sorted(table, key=lambda s: (s not in MINIGAMES, s)):
+            r = table[scene]
+            print("%-24s %7d %10.2f %10.2f %10.2f %10.2f %10.2f %8d" % (
+                scene, r["frames"], r["work_median_ms"], r["work_p99_ms"], r["work_max_ms"],
+                r["gap_median_ms"] or 0, r["gap_max_ms"] or 0, r["gaps_over_16_7"]))
+        missing = [m for m in MINIGAMES if m not in table]
+        if missing:
+            print("minigames the bot did not reach in %g s: %s" % (a.play, ", ".join(missing)))
+        print("memory: wasm heap %.1f MB, JavaScript heap %s" % (
+            memory["wasm"] / 1e6, "%.1f MB" % (memory["js"] / 1e6) if memory["js"] else "unknown"))
+        if a.json:
+            with open(a.json, "w") as f:
+                json.dump({"bytes": total, "files": files, "first_frame_ms": starts, "scenes": table,
+                           "memory": memory}, f, indent=1)
+    finally:
+        browser.close()
+        server.close()
+
+
+if __name__ == "__main__":
+    main()
