@@ -5,6 +5,7 @@ game's axes, the back gesture, and the page hidden and shown.
 
 Needs only Debian's chromium and python3; run by ctest (label web).
 """
+import json
 import os
 import shutil
 import sys
@@ -89,7 +90,7 @@ class Parameters(PageTest):
         for query, args, warning in self.CASES:
             with self.subTest(query=query):
                 line = self.open(query)
-                self.assertEqual(line, __import__("json").dumps(args, separators=(",", ":")))
+                self.assertEqual(line, json.dumps(args, separators=(",", ":")))
                 if warning:
                     self.assertTrue(any(warning in w for w in self.warnings()), self.warnings())
                 else:
@@ -117,6 +118,28 @@ class Parameters(PageTest):
         self.assertEqual(self.page.evaluate("document.getElementById('progress-bar').style.width"), "100%")
         self.tap_cover()
         self.assertEqual(self.page.evaluate("document.activeElement.id"), "canvas")
+
+
+class HomeScreen(PageTest):
+    ICONS = {"icon-256.png": "256x256/apps/com.trelvangames.Zipquarry.png",
+             "icon-512.png": "512x512/apps/com.trelvangames.Zipquarry.png",
+             "icon.svg": "scalable/apps/com.trelvangames.Zipquarry.svg"}
+
+    def test_the_manifest_makes_a_full_screen_portrait_app_with_the_games_icon(self):
+        self.open()
+        self.assertEqual(self.page.evaluate("document.title"), "Zipquarry")
+        answer = self.page.send("Page.getAppManifest")
+        self.assertEqual(answer.get("errors"), [])
+        manifest = json.loads(answer["data"])
+        self.assertEqual((manifest["display"], manifest["orientation"]), ("fullscreen", "portrait"))
+        self.assertEqual(manifest["name"], "Zipquarry")
+        for icon in manifest["icons"]:
+            self.assertIn(icon["src"], self.ICONS)
+        # The icons are the application's own (tools/app_icon.py draws them into packaging/).
+        packaging = os.path.join(HERE, "..", "..", "packaging", "icons", "hicolor")
+        for name, source in self.ICONS.items():
+            with open(os.path.join(PAGE, name), "rb") as a, open(os.path.join(packaging, source), "rb") as b:
+                self.assertEqual(a.read(), b.read(), "web/page/%s is not a copy of packaging's %s" % (name, source))
 
 
 class Device(PageTest):
