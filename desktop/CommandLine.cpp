@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "desktop/DecimalNumber.h"
+
 namespace desktop {
 
 namespace {
@@ -17,12 +19,7 @@ std::optional<T> parseInt(const std::string& s) {
     return v;
 }
 
-std::optional<double> parseReal(const std::string& s) {
-    double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> parseReal(const std::string& s) { return parseDecimal(s); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "desktop/DecimalNumber.h"
 #include "desktop/Json.h"
 
 namespace desktop {
@@ -29,13 +30,9 @@ constexpr Verb kVerbs[] = {
 };
 
 std::optional<double> parseNumber(const std::string& word) {
-    double value = 0;
-    const char* begin = word.data();
-    const char* end = begin + word.size();
-    if (begin != end && *begin == '+') ++begin;  // from_chars takes no plus sign
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
+    std::string_view number(word);
+    if (!number.empty() && number.front() == '+') number.remove_prefix(1);  // a plus sign is allowed here
+    return parseDecimal(number);
 }
 
 constexpr const char* kSeedWord = "seed";
