@@ -11,6 +11,7 @@ void TraceWriter::write(double t, const char* kind, const std::string& fields) {
     if (!enabled()) return;
     std::string line = "{\"t\":" + formatNumber(t) + ",\"kind\":\"" + kind + "\"" + fields + "}\n";
     if (sink_) *sink_ += line;
+    if (lines_) lines_(line.substr(0, line.size() - 1));
     file_.write(line);
 }
 

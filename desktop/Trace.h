@@ -13,6 +13,7 @@
 // LineFile.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     const std::string& error() const { return file_.error(); }
     // Writes into a string instead of a file (tests).
     void captureToString(std::string* sink) { sink_ = sink; }
+    // Hands each line (without its newline) to `lines` as it is written (the web page's console).
+    void sendLinesTo(std::function<void(const std::string&)> lines) { lines_ = std::move(lines); }
 
     void scene(double t, const std::vector<std::string>& layers);
     // `argsJson` is a ready JSON array ("[\"x\",1]").
@@ -42,13 +45,14 @@ public:
     void music(double t, const std::string& action, const std::string& path);
     void log(double t, const std::string& text);
 
-    bool enabled() const { return file_.isOpen() || sink_; }
+    bool enabled() const { return file_.isOpen() || sink_ || lines_; }
 
 private:
     void write(double t, const char* kind, const std::string& fields);
 
     LineFile file_;
     std::string* sink_ = nullptr;
+    std::function<void(const std::string&)> lines_;
 };
 
 }  // namespace desktop

@@ -34,6 +34,7 @@ struct KeyValueStore::Impl {
     std::string path;
     bool persistent = false;
     bool inTransaction = false;
+    std::function<void()> onFlush;
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
     // The writes of the open transaction, carried into memory if the file fails before they are flushed.
     std::map<std::string, int> unflushed;
@@ -142,6 +143,7 @@ struct KeyValueStore::Impl {
         if (rc == SQLITE_OK) {
             inTransaction = false;
             unflushed.clear();
+            if (onFlush) onFlush();
             return;
         }
         if (persistent) {
@@ -299,5 +301,7 @@ bool KeyValueStore::hasKey(const std::string& key) {
 }
 
 void KeyValueStore::flush() { impl_->commit(); }
+
+void KeyValueStore::setFlushListener(std::function<void()> listener) { impl_->onFlush = std::move(listener); }
 
 }  // namespace engine

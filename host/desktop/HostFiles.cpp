@@ -126,7 +126,14 @@ mode_t newFileMode() {
     return 0644 & ~mask;
 }
 
+std::function<void()>& fileWrittenListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
 }  // namespace
+
+void setFileWrittenListener(std::function<void()> listener) { fileWrittenListener() = std::move(listener); }
 
 bool writeWholeFileAtomically(const std::string& path, const std::string& content) {
     namespace fs = std::filesystem;
@@ -171,6 +178,7 @@ bool writeWholeFileAtomically(const std::string& path, const std::string& conten
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0 || ::fsync(dir.fd) != 0)
         engine::log("host: %s is written, but its folder could not be synced: %s", path.c_str(), std::strerror(errno));
+    if (fileWrittenListener()) fileWrittenListener()();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,10 @@ bool isKeptAsItIs(const std::string& path);
 // writes. Creates the parent directories. False (with a log line) when it
 // fails, or when the file is kept as it is.
 bool writeWholeFileAtomically(const std::string& path, const std::string& content);
+
+// Called after each successful write above (a browser keeps files in memory
+// until told to save them); empty: nobody is told.
+void setFileWrittenListener(std::function<void()> listener);
 
 // True for identifiers the host accepts as file keys: 1 to 128 printable
 // characters without blanks.

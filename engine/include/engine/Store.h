@@ -25,6 +25,7 @@
 // boolean is true when its stored value is not zero.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,9 @@ public:
     void setBoolForKey(const std::string& key, bool value);
     bool hasKey(const std::string& key);
     void flush();
+    // Called after each flush that committed writes (a browser keeps files in
+    // memory until told to save them); empty: nobody is told.
+    void setFlushListener(std::function<void()> listener);
 
 private:
     struct Impl;
