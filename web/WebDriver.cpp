@@ -1,0 +1,126 @@
+// The game in a web page (see WebDriver.h).
+#include "web/WebDriver.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/console.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "desktop/DesktopWindow.h"
+#include "desktop/InputRouter.h"
+#include "desktop/SdlEventPump.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "host/desktop/DesktopHost.h"
+#include "sdl/SdlRenderer.h"
+#include "web/WebStorage.h"
+
+namespace web {
+
+namespace {
+
+// On a page, focus moves to the browser's own bars and panels while the game
+// is still in view, and SDL's "shown" and "hidden" follow the page's
+// visibility, which the page reports itself (pageVisible): only those
+// reports send the game to the background and back.
+int dropFocusAndVisibility(void*, SDL_Event* event) {
+    if (event->type != SDL_WINDOWEVENT) return 1;
+    switch (event->window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: return 0;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+WebDriver::WebDriver(WebOptions options) : web_(std::move(options)), session_(web_.options) {}
+
+WebDriver::~WebDriver() = default;
+
+int WebDriver::prepare() {
+    // The packed asset tree, and SDL's WebGL renderer (the desktop draws in
+    // software when it finds no GPU device, which a browser never shows).
+    setenv("ZIPQUARRY_ASSETS", kAssetDir, 1);
+    setenv("SDL_RENDER_DRIVER", "opengles2", 0);
+    if (web_.traceToConsole)
+        session_.trace().sendLinesTo([](const std::string& line) { emscripten_console_log(("trace " + line).c_str()); });
+    if (int status = session_.prepare(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS)) return status;
+    for (const std::string& why : web_.refused) engine::log("web: page parameter left out: %s", why.c_str());
+    SDL_SetEventFilter(dropFocusAndVisibility, nullptr);
+    installStorageSaving();
+    return 0;
+}
+
+// The renderer is made inside the first animation frame: SDL sets the
+// frame timing to the screen's refresh, which needs the browser's loop running.
+bool WebDriver::start() {
+    std::string error;
+    window_ = desktop::DesktopWindow::open(session_.options().scale, false, error);
+    if (!window_) {
+        engine::log("web: %s", error.c_str());
+        return false;
+    }
+    renderer_ = std::make_unique<engine::sdl::SdlRenderer>(window_->renderer());
+    events_ = std::make_unique<desktop::SdlEventPump>(*window_, session_.input(), session_.motion());
+    session_.start(*renderer_, window_->pixelSize());
+    last_ = std::chrono::steady_clock::now();
+    started_ = true;
+    return true;
+}
+
+void WebDriver::animationFrame() {
+    if (!started_ && !start()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    events_->poll();  // a page is never asked to close: the player leaves it
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::min(std::chrono::duration<double>(now - last_).count(), 0.1);
+    last_ = now;
+    // In the background the game does not run (as a minimised window); the page keeps its last picture.
+    if (session_.input().holds(desktop::InputRouter::Minimised)) {
+        session_.host().beginFrame();
+        return;
+    }
+    engine::Size px = window_->pixelSize();
+    engine::View::shared().setFrameSize(px.width, px.height);
+    session_.frame(dt, true);
+}
+
+void WebDriver::deviceMotion(double x, double y, double z) {
+    if (!started_) return;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    // The device's sensor, as a game controller's is on the desktop.
+    session_.motion().setController({x, y, z});
+}
+
+void WebDriver::backKey() {
+    if (started_) session_.input().key(engine::Key::Back, true);
+}
+
+void WebDriver::pageVisible(bool visible) {
+    if (!started_) return;
+    desktop::InputRouter& router = session_.input();
+    if (router.holds(desktop::InputRouter::Minimised) == !visible) return;
+    router.setBackgroundReason(desktop::InputRouter::Minimised, !visible);
+    router.recordPlayer(visible ? desktop::InputKind::Foreground : desktop::InputKind::Background);
+    // The page may be closed while hidden: what was flushed must be saved now, not on the next frame.
+    if (!visible) saveStorageNow();
+}
+
+void WebDriver::canvasResized(int cssWidth, int cssHeight) {
+    if (!started_ || cssWidth <= 0 || cssHeight <= 0 || cssWidth > 16384 || cssHeight > 16384) return;
+    // SDL sizes the canvas to the CSS size times the device pixel ratio and
+    // tells its renderer; the game letterboxes into it on the next frame.
+    SDL_SetWindowSize(window_->window(), cssWidth, cssHeight);
+}
+
+}  // namespace web

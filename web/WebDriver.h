@@ -1,0 +1,53 @@
+// The game in a web page: one game session (desktop/GameSession.h) drawn on
+// the page's canvas through SDL's WebGL renderer, its frames driven by the
+// browser's animation frames, SDL's events as on the desktop, plus what the
+// page itself tells the game (device motion, the back gesture, the page
+// hidden or shown, a new canvas size).
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "desktop/GameSession.h"
+#include "web/WebOptions.h"
+
+namespace engine::sdl {
+class SdlRenderer;
+}
+
+namespace desktop {
+class DesktopWindow;
+class SdlEventPump;
+}  // namespace desktop
+
+namespace web {
+
+class WebDriver {
+public:
+    explicit WebDriver(WebOptions options);
+    ~WebDriver();
+
+    // Before the first frame; 0 when ready, else the desktop's exit status.
+    int prepare();
+    // One animation frame (the first opens the canvas's renderer and starts the game).
+    void animationFrame();
+
+    // What the page tells the game; ignored until the game has started.
+    void deviceMotion(double x, double y, double z);
+    void backKey();
+    void pageVisible(bool visible);
+    void canvasResized(int cssWidth, int cssHeight);
+
+private:
+    bool start();
+
+    WebOptions web_;
+    desktop::GameSession session_;
+    std::unique_ptr<desktop::DesktopWindow> window_;
+    std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
+    std::unique_ptr<desktop::SdlEventPump> events_;
+    std::chrono::steady_clock::time_point last_;
+    bool started_ = false;
+};
+
+}  // namespace web

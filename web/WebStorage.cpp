@@ -1,0 +1,22 @@
+// The player's files in the browser (see WebStorage.h).
+#include "web/WebStorage.h"
+
+#include <emscripten.h>
+
+#include "engine/Store.h"
+#include "host/desktop/HostFiles.h"
+
+namespace web {
+
+void saveStorageNow() {
+    EM_ASM({
+        if (Module['zqSaveData']) Module['zqSaveData']();
+    });
+}
+
+void installStorageSaving() {
+    engine::KeyValueStore::shared().setFlushListener(saveStorageNow);
+    host::setFileWrittenListener(saveStorageNow);
+}
+
+}  // namespace web
