@@ -3,7 +3,9 @@
 #include "PictureDecoder.h"
 
 #include <algorithm>
+#include <system_error>
 
+#include "engine/Log.h"
 #include "engine/Platform.h"
 
 namespace engine {
@@ -36,13 +38,11 @@ void PictureDecoder::enqueue(const std::string& path, const std::string& fullPat
     job->picture.fullPath = fullPath;
     job->picture.epoch = epoch;
     job->loader = loader;
-    job->offThread = offThread;
     std::lock_guard lock(mutex_);
+    // Where no thread can be made, the calling thread decodes it, as any job not let off the thread.
+    job->offThread = offThread && startWorkerLocked();
     jobs_.push_back(std::move(job));
-    if (offThread) {
-        startWorkerLocked();
-        wake_.notify_one();
-    }
+    if (offThread) wake_.notify_one();
 }
 
 bool PictureDecoder::has(const std::string& path) const {
@@ -117,8 +117,17 @@ std::size_t PictureDecoder::pending() const {
     return jobs_.size();
 }
 
-void PictureDecoder::startWorkerLocked() {
-    if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+bool PictureDecoder::startWorkerLocked() {
+    if (worker_.joinable()) return true;
+    if (noWorker_) return false;
+    try {
+        worker_ = std::thread([this] { workerLoop(); });
+    } catch (const std::system_error& e) {
+        noWorker_ = true;
+        log("PictureDecoder: no worker thread (%s); pictures are decoded on the game thread", e.what());
+        return false;
+    }
+    return true;
 }
 
 void PictureDecoder::workerLoop() {

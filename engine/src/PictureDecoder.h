@@ -64,7 +64,9 @@ private:
         bool offThread = false;
         enum class State { Queued, Decoding, Done } state = State::Queued;
     };
-    void startWorkerLocked();
+    // False when no thread can be made (a browser page without threads, a
+    // process at its limit): the jobs then stay on the calling thread.
+    bool startWorkerLocked();
     void workerLoop();
     static void runJob(Job& job);
 
@@ -74,6 +76,7 @@ private:
     std::deque<std::shared_ptr<Job>> jobs_;
     std::thread worker_;
     bool stopping_ = false;
+    bool noWorker_ = false;
 };
 
 }  // namespace engine
