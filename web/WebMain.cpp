@@ -3,6 +3,8 @@
 // Also the C functions the page calls (docs/web.md).
 #include <emscripten.h>
 
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,14 @@ namespace {
 // Lives as long as the page: main returns while the browser keeps calling the frame.
 web::WebDriver* gDriver = nullptr;
 
-void animationFrame() { gDriver->animationFrame(); }
+void animationFrame() {
+    try {
+        gDriver->animationFrame();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "web: frame failed: %s\n", e.what());
+        throw;
+    }
+}
 
 }  // namespace
 
