@@ -147,6 +147,7 @@ void LabelTTF::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     quad.nodeToWorld = nodeToWorld;
     quad.color = getColor();
     quad.opacity = getOpacity();
+    quad.text = true;
     renderer.drawQuad(quad);
 }
 

@@ -317,3 +317,41 @@ TEST_F(EngineRenderer, ASecondRendererGetsThePixelsBackFromTheFile) {
     EXPECT_EQ((got >> 8) & 0xff, want.g);
     EXPECT_EQ(got & 0xff, want.b);
 }
+
+// At 3 pixels a point the scene is drawn at 2x and scaled up once; labels
+// come after the scale-up at their own size, except where something drawn
+// later covers them: there the later sprite still wins.
+TEST_F(EngineRenderer, AtAnyOtherScaleLabelsStaySharpAndUnderWhatCoversThem) {
+    startStage(960, 1440);
+    engine::Director::shared().setClearColor({0, 0, 0, 255});
+    engine::Layer* layer = runLayer();
+    auto addLabel = [&](float y) {
+        engine::LabelTTF* label = engine::LabelTTF::create("MMMM", "Fonts/DroidSans.ttf", 30);
+        label->setPosition(160, y);
+        label->setColor({255, 0, 0});
+        layer->addChild(label);
+        return label;
+    };
+    engine::LabelTTF* free = addLabel(300);
+    addLabel(150);
+    Sprite* cover = Sprite::create("white.png");  // 20 x 20 points
+    cover->setScale(6);
+    cover->setPosition(160, 150);
+    layer->addChild(cover);
+    engine::Image frame = capture("scaled");
+    auto& sdl = static_cast<engine::sdl::SdlRenderer&>(stage->renderer());
+    EXPECT_TRUE(sdl.drawsThroughTarget());
+    EXPECT_EQ(sdl.pixelsPerPoint(), 3);
+    EXPECT_NEAR(free->textureForScale(3)->pixelsWide(), free->getContentSize().width * 3, 2)
+        << "rasterised at the output's scale";
+    // The covered label's box is all white.
+    for (int x = 380; x <= 580; x += 10) EXPECT_EQ(zqtest::pixelAt(frame, x, 990), (engine::Color4B{255, 255, 255, 255}));
+    // The free one is drawn, with full-strength red in its strokes (not smeared by a scale-up).
+    int fullRed = 0;
+    for (int y = 500; y < 580; ++y)
+        for (int x = 330; x < 630; ++x) {
+            const engine::Color4B p = zqtest::pixelAt(frame, x, y);
+            if (p.r == 255 && p.g == 0) ++fullRed;
+        }
+    EXPECT_GT(fullRed, 200);
+}

@@ -178,6 +178,15 @@ SdlRenderer::~SdlRenderer() {
     registry_->items.clear();
 }
 
+namespace {
+// The pictures' own density: at this output scale the frame is drawn straight into the output.
+constexpr float kTargetScale = kPictureDensity;
+
+bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+}  // namespace
+
 void SdlRenderer::updateMapping() {
     const View& view = view_ ? *view_ : View::shared();
     int outW = 0, outH = 0;
@@ -189,15 +198,44 @@ void SdlRenderer::updateMapping() {
     const Size frame = view.getFrameSize();
     const float k = frame.width > 0 ? static_cast<float>(outW) / frame.width : 1.0f;
     const Rect vp = view.viewportInPixels();
-    scale_ = view.scale() * k;
-    offsetX_ = vp.origin.x * k;
-    offsetY_ = vp.origin.y * k;
+    output_ = {view.scale() * k, vp.origin.x * k, vp.origin.y * k};
     designH_ = view.getDesignResolutionSize().height;
-    viewport_ = {static_cast<int>(std::lround(offsetX_)), static_cast<int>(std::lround(offsetY_)),
-                 static_cast<int>(std::lround(vp.size.width * k)), static_cast<int>(std::lround(vp.size.height * k))};
+    outputViewport_ = {static_cast<int>(std::lround(output_.offsetX)), static_cast<int>(std::lround(output_.offsetY)),
+                       static_cast<int>(std::lround(vp.size.width * k)),
+                       static_cast<int>(std::lround(vp.size.height * k))};
+    useTarget_ = std::fabs(output_.scale - kTargetScale) > kEpsilon;
+    if (useTarget_) {
+        const Size design = view.getDesignResolutionSize();
+        const int w = static_cast<int>(std::lround(design.width * kTargetScale));
+        const int h = static_cast<int>(std::lround(design.height * kTargetScale));
+        int tw = 0, th = 0;
+        if (!target_ || SDL_QueryTexture(target_.get(), nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h) {
+            target_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+            if (target_) {
+                SDL_SetTextureScaleMode(target_.get(), SDL_ScaleModeLinear);
+                SDL_SetTextureBlendMode(target_.get(), SDL_BLENDMODE_NONE);
+            } else {
+                log("SdlRenderer: no %dx%d target (%s); drawing straight at the output's scale", w, h, SDL_GetError());
+            }
+        }
+        useTarget_ = target_ != nullptr;
+    }
+    if (useTarget_) {
+        scale_ = kTargetScale;
+        offsetX_ = offsetY_ = 0;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(target_.get(), nullptr, nullptr, &tw, &th);
+        viewport_ = {0, 0, tw, th};
+    } else {
+        scale_ = output_.scale;
+        offsetX_ = output_.offsetX;
+        offsetY_ = output_.offsetY;
+        viewport_ = outputViewport_;
+    }
 }
 
 float SdlRenderer::pixelsPerPoint() const {
+    if (inFrame_) return output_.scale;  // a target may be set: SDL would answer with its size
     const View& view = view_ ? *view_ : View::shared();
     int outW = 0, outH = 0;
     const Size frame = view.getFrameSize();
@@ -214,8 +252,12 @@ SDL_FPoint SdlRenderer::toPixels(Vec2 design) const {
 void SdlRenderer::beginFrame(Color4B clearColor) {
     if (!renderer_) return;
     updateMapping();
+    inFrame_ = true;
+    deferred_.clear();
+    if (useTarget_) SDL_SetRenderTarget(renderer_, target_.get());
     int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (useTarget_) SDL_QueryTexture(target_.get(), nullptr, nullptr, &outW, &outH);
+    else SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (viewport_.x <= 0 && viewport_.y <= 0 && viewport_.w >= outW && viewport_.h >= outH) {
         // No bars: one clear is the whole job (a full-screen fill costs as much again in software).
@@ -230,6 +272,59 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
     SDL_RenderFillRect(renderer_, &viewport_);
     SDL_RenderSetClipRect(renderer_, &viewport_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_FRect SdlRenderer::boxOf(const QuadCommand& quad) const {
+    const float w = quad.size.width, h = quad.size.height;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vec2 c : {Vec2{0, 0}, Vec2{w, 0}, Vec2{0, h}, Vec2{w, h}}) {
+        const SDL_FPoint p = toPixels(quad.nodeToWorld.apply(c));
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};  // a pixel of margin for filtering
+}
+
+void SdlRenderer::flushTextUnder(const SDL_FRect& box) {
+    // Everything up to the last label under the box goes in, in order: a label
+    // left out could end up above one it lay below.
+    std::size_t last = deferred_.size();
+    for (std::size_t i = deferred_.size(); i-- > 0;) {
+        if (overlaps(deferred_[i].box, box)) {
+            last = i;
+            break;
+        }
+    }
+    if (last == deferred_.size()) return;
+    std::vector<DeferredText> now(std::make_move_iterator(deferred_.begin()),
+                                  std::make_move_iterator(deferred_.begin() + static_cast<std::ptrdiff_t>(last) + 1));
+    deferred_.erase(deferred_.begin(), deferred_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    for (const DeferredText& d : now) drawQuadNow(d.quad);
+}
+
+void SdlRenderer::presentTarget() {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const SDL_Rect& vp = outputViewport_;
+    if (vp.x > 0 || vp.y > 0 || vp.w < outW || vp.h < outH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
+        SDL_RenderClear(renderer_);
+    }
+    SDL_RenderCopy(renderer_, target_.get(), nullptr, &vp);
+    // The labels nothing covered, at the output's own scale.
+    scale_ = output_.scale;
+    offsetX_ = output_.offsetX;
+    offsetY_ = output_.offsetY;
+    viewport_ = outputViewport_;
+    SDL_RenderSetClipRect(renderer_, &viewport_);
+    std::vector<DeferredText> labels = std::move(deferred_);
+    deferred_.clear();
+    useTarget_ = false;  // drawQuad draws straight from here on
+    for (const DeferredText& d : labels) drawQuadNow(d.quad);
 }
 
 SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
@@ -291,6 +386,18 @@ void SdlRenderer::drawGeometry(SDL_Texture* texture, const SDL_FPoint corners[4]
 
 void SdlRenderer::drawQuad(const QuadCommand& quad) {
     if (!renderer_ || quad.opacity == 0 || quad.size.width == 0 || quad.size.height == 0) return;
+    if (useTarget_) {
+        const SDL_FRect box = boxOf(quad);
+        if (quad.text && quad.texture) {
+            deferred_.push_back({quad, RefPtr<Texture2D>(const_cast<Texture2D*>(quad.texture)), box});
+            return;
+        }
+        flushTextUnder(box);
+    }
+    drawQuadNow(quad);
+}
+
+void SdlRenderer::drawQuadNow(const QuadCommand& quad) {
     SDL_Texture* tex = nullptr;
     SdlTextureData* data = nullptr;
     float density = 1, texW = 1, texH = 1;
@@ -393,6 +500,17 @@ void SdlRenderer::drawQuad(const QuadCommand& quad) {
 
 void SdlRenderer::drawTriangleStrip(const Texture2D* texture, const std::vector<StripVertex>& vertices) {
     if (!renderer_ || vertices.size() < 3) return;
+    if (useTarget_ && !deferred_.empty()) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const StripVertex& v : vertices) {
+            const SDL_FPoint p = toPixels(v.position);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        flushTextUnder({x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2});
+    }
     SDL_Texture* tex = texture ? textureFor(texture) : nullptr;
     if (texture && !tex) return;
     if (tex) {
@@ -417,6 +535,8 @@ void SdlRenderer::drawTriangleStrip(const Texture2D* texture, const std::vector<
 
 void SdlRenderer::endFrame() {
     if (!renderer_) return;
+    if (useTarget_) presentTarget();
+    inFrame_ = false;
     if (keepFrames_) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -6,6 +6,13 @@
 // through SDL_RenderCopyExF (several times faster there than geometry);
 // sheared quads, strips and every quad on a hardware renderer go through
 // SDL_RenderGeometry.
+//
+// At any output scale but the pictures' own (2 pixels a point) the scene is
+// drawn into a 640 x 960 target and the target is scaled onto the output
+// once per frame, so sprites cost what they cost at 2x. Labels, rasterised at
+// the output's real scale, are drawn after that scale-up at their own size,
+// sharp; a label that something drawn later overlaps goes into the target
+// instead, just before that draw, so the stacking order holds.
 #pragma once
 
 #include <cstdint>
@@ -60,9 +67,25 @@ public:
     // Output pixel of a design point, after the letterbox.
     SDL_FPoint toPixels(Vec2 design) const;
 
+    // True while frames are drawn into the design-scale target (tests).
+    bool drawsThroughTarget() const { return target_ != nullptr; }
+
 private:
+    struct Mapping {
+        float scale = 1, offsetX = 0, offsetY = 0;
+    };
+    struct DeferredText {
+        QuadCommand quad;
+        RefPtr<Texture2D> texture;
+        SDL_FRect box;  // in target pixels
+    };
     SdlRenderer(SurfacePtr surface, RendererPtr owned);
     void updateMapping();
+    void drawQuadNow(const QuadCommand& quad);
+    SDL_FRect boxOf(const QuadCommand& quad) const;
+    // Draws into the target the deferred labels that a draw over `box` would cover (and those below them).
+    void flushTextUnder(const SDL_FRect& box);
+    void presentTarget();
     void drawGeometry(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color);
 
     SurfacePtr surface_;     // offscreen target, or null
@@ -77,6 +100,13 @@ private:
     std::shared_ptr<TextureRegistry> registry_;
     float scale_ = 1, offsetX_ = 0, offsetY_ = 0, designH_ = 480;
     SDL_Rect viewport_{0, 0, 0, 0};
+    // The output's own mapping; scale_ and the offsets are the target's while drawing into it.
+    Mapping output_;
+    SDL_Rect outputViewport_{0, 0, 0, 0};
+    TexturePtr target_;
+    bool useTarget_ = false;
+    bool inFrame_ = false;
+    std::vector<DeferredText> deferred_;
     std::uint64_t quads_ = 0;
 };
 

@@ -21,6 +21,7 @@ struct QuadCommand {
     std::uint8_t opacity = 255;
     bool flipX = false;
     bool flipY = false;
+    bool text = false;  // a label's raster: a backend that scales its frame may draw it at the output's own size
 };
 
 struct StripVertex {
