@@ -34,6 +34,17 @@ void prefetchMinigame(int id) {
     if (!dir.empty()) prefetch(inDirectory(dir));
 }
 
+void prefetchNextCards() {
+    GameManager* game = GameManager::singleton();
+    std::vector<std::string> cards;
+    for (int id = 1; id <= 12; ++id) {
+        const bool candidate = game->isSingleGameMode() ? id == game->getCurrentGameId()
+                                                        : !game->minigamePlayedRecently(id);
+        if (candidate) cards.push_back(game->getAssetsDirectoryFor(id) + "/presentation" + game->getLanguageLabel() + ".jpg");
+    }
+    prefetch(std::move(cards));
+}
+
 void prefetchPauseMenu() { prefetch(inDirectory("Menus/pauseMenu")); }
 
 void prefetchGameOver() { prefetch(inDirectory("Menus/gameOver")); }

@@ -1,6 +1,6 @@
 // Which pictures the coming screen will show, handed to the texture cache to
 // be decoded ahead while the current one is still up: the next minigame's
-// during its card, the pause menu's while a minigame runs, the game-over
+// during its card, the next card's during the end title, the pause menu's while a minigame runs, the game-over
 // screen's during the last loss's title, the play menu's from the main menu.
 #pragma once
 
@@ -14,6 +14,9 @@ namespace pictures {
 std::vector<std::string> inDirectory(const std::string& dir);
 
 void prefetchMinigame(int id);
+// The cards the next pick can show: the same minigame's in single-minigame
+// mode, otherwise every minigame's that the random pick does not rule out.
+void prefetchNextCards();
 void prefetchPauseMenu();
 void prefetchGameOver();
 void prefetchPlayMenu();

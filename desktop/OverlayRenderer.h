@@ -16,6 +16,7 @@ public:
     void drawTriangleStrip(const engine::Texture2D* t, const std::vector<engine::StripVertex>& v) override {
         inner_.drawTriangleStrip(t, v);
     }
+    void prepareTexture(const engine::Texture2D& t) override { inner_.prepareTexture(t); }
     void endFrame() override {
         overlay_.draw(inner_);
         inner_.endFrame();

@@ -15,6 +15,7 @@
 #include "desktop/InputRouter.h"
 #include "desktop/SdlEventPump.h"
 #include "engine/Director.h"
+#include "engine/Texture.h"
 #include "host/desktop/DesktopHost.h"
 #include "sdl/SdlRenderer.h"
 
@@ -73,6 +74,9 @@ void Program::runHeadless() {
         bool draw = options_.drawAll || session_.screenshotDueBy(nowMs()) ||
                     (frames == 0 && std::getenv("ZIPQUARRY_REPORT_STARTUP"));
         session_.frame(1.0 / 60, draw);
+        // The simulated clock outruns the real one: give the picture decoder
+        // the time a real frame would have left it (outside the frame's time).
+        engine::TextureCache::shared().waitForDecoder();
         ++frames;
     }
 }

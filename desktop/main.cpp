@@ -8,7 +8,18 @@
 #include "desktop/CommandLine.h"
 #include "desktop/Program.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Pictures' pixels (megabytes each) are decoded on the picture worker and
+    // freed on the game thread. glibc's sliding mmap threshold would soon
+    // serve such blocks from its heaps, which do not shrink back: a fixed
+    // threshold keeps every big block mapped on its own and handed back when freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     desktop::ParsedCommandLine parsed = desktop::parseCommandLine(args);
     if (!parsed.options) {

@@ -426,6 +426,7 @@ void CommonLayer::endMinigameShowTitle(bool won) {
     addChild(titleLabel, 10);
 
     if (won) {
+        pictures::prefetchNextCards();  // one of them follows this title
         const int points = game->isResistingMinigame() ? 10 * (game->getDifficulty() + 1) : remainingTime / 100;
         shownScore = game->getScore();
         scoreStep = static_cast<int>(points / 40.0);
@@ -463,6 +464,7 @@ void CommonLayer::endMinigameShowTitle(bool won) {
         // The life is taken 2 s later: the last heart goes, the others blink.
         const int n = game->getLives();
         if (n <= 1) pictures::prefetchGameOver();  // the run ends with this title
+        else pictures::prefetchNextCards();
         for (int i = 0; i < n && i < 3; ++i) {
             if (!hearts[i]) continue;
             if (i < n - 1) {

@@ -112,6 +112,15 @@ void PictureDecoder::waitForFront() {
     });
 }
 
+void PictureDecoder::waitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] {
+        return std::none_of(jobs_.begin(), jobs_.end(), [](const auto& j) {
+            return j->state == Job::State::Decoding || (j->offThread && j->state == Job::State::Queued);
+        });
+    });
+}
+
 std::size_t PictureDecoder::pending() const {
     std::lock_guard lock(mutex_);
     return jobs_.size();

@@ -55,6 +55,8 @@ public:
     void cancel(const ImageLoader* loader);
     // Returns once the job at the front of the queue is not being decoded.
     void waitForFront();
+    // Returns once no job is left for the worker.
+    void waitUntilIdle();
     std::size_t pending() const;
 
 private:

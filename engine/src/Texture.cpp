@@ -227,6 +227,8 @@ void TextureCache::finishPrefetches(Renderer* renderer) {
     }
 }
 
+void TextureCache::waitForDecoder() { decoder_->waitUntilIdle(); }
+
 std::size_t TextureCache::prefetchesPending() const { return decoder_->pending(); }
 
 void TextureCache::requestPurge() {

@@ -134,6 +134,8 @@ public:
     // Waits until every prefetch asked for is in the cache (tests, benchmarks).
     void finishPrefetches(Renderer* renderer = nullptr);
     std::size_t prefetchesPending() const;
+    // Returns once the worker has nothing left to decode (the pictures wait to be taken in).
+    void waitForDecoder();
     // Forgets the queued prefetches that would use this decoder and waits for
     // the one it may be decoding (a decoder calls it before it goes).
     void cancelPrefetchesOf(const ImageLoader* loader);
