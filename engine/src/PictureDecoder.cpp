@@ -50,10 +50,12 @@ bool PictureDecoder::has(const std::string& path) const {
     return std::any_of(jobs_.begin(), jobs_.end(), [&](const auto& j) { return j->picture.path == path; });
 }
 
+// Writes only the outcome: the game thread may be reading the job's path under the lock meanwhile.
 void PictureDecoder::runJob(Job& job) {
     DecodedPicture done = decodePicture(*job.loader, job.picture.path, job.picture.fullPath);
-    done.epoch = job.picture.epoch;
-    job.picture = std::move(done);
+    job.picture.image = std::move(done.image);
+    job.picture.traits = done.traits;
+    job.picture.ok = done.ok;
 }
 
 std::optional<DecodedPicture> PictureDecoder::claim(const std::string& path) {
