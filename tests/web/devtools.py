@@ -243,7 +243,11 @@ class Page:
             elif method == "Runtime.exceptionThrown":
                 d = params.get("exceptionDetails", {})
                 ex = d.get("exception", {})
-                self.errors.append("exception: %s %s" % (d.get("text", ""), ex.get("description", "")))
+                frames = d.get("stackTrace", {}).get("callFrames", [])[:8]
+                where = " <- ".join("%s@%s:%s" % (f.get("functionName") or "?", f.get("url", "").rsplit("/", 1)[-1],
+                                                  f.get("lineNumber")) for f in frames)
+                self.errors.append("exception: %s %s%s" % (d.get("text", ""), ex.get("description", ""),
+                                                          (" at " + where) if where else ""))
             elif method == "Page.lifecycleEvent" and params.get("name") == "DOMContentLoaded":
                 self._loaded = params.get("loaderId")
             elif method == "Log.entryAdded":

@@ -66,8 +66,8 @@ class GamePage:
         oy = top + (h - DESIGN_H * s) / 2
         return ox + x * s, oy + (DESIGN_H - y) * s
 
-    def tap(self, x, y):
-        self.page.tap(*self.to_css(x, y))
+    def tap(self, x, y, hold=0.05):
+        self.page.tap(*self.to_css(x, y), hold=hold)
 
     def wait_scene(self, first_layer, timeout=20):
         return self.page.wait_scene(first_layer, timeout, self.start)

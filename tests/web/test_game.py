@@ -97,21 +97,19 @@ class Touch(GameTest):
         _, scene = self.game.arcade()
         self.assertEqual(scene["layers"][0], "FliesGame")
         start = self.game.page.mark()
-        squashed = None
-        # The flies wander: sweep the field with taps until one is hit.
+        squashed = []
+        # The flies wander: sweep the field with quick taps, a row at a time,
+        # until one is hit (a fly and the finger's square overlap at 30 points apart).
         deadline = time.monotonic() + 6
-        while squashed is None and time.monotonic() < deadline:
-            for y in range(20, 430, 24):
-                for x in range(12, 320, 24):
-                    self.game.tap(x, y)
-                    hits = [t for t in self.game.page.traces(start)
+        while not squashed and time.monotonic() < deadline:
+            for y in range(15, 430, 30):
+                for x in range(10, 320, 30):
+                    self.game.tap(x, y, hold=0.01)
+                squashed = [t for t in self.game.page.traces(start)
                             if t.get("kind") == "sfx" and "insect_crushed" in t.get("path", "")]
-                    if hits:
-                        squashed = hits[0]
-                        break
                 if squashed:
                     break
-        self.assertIsNotNone(squashed, "no fly was squashed by a sweep of taps")
+        self.assertTrue(squashed, "no fly was squashed by sweeps of taps")
         self.shot("flies_squashed")
 
 
