@@ -122,21 +122,29 @@ def play(browser, server, seconds, seed):
         " js: performance.memory ? performance.memory.usedJSHeapSize : null})")
     game.close()
     per_scene = {}
+    since_change = 0
+    previous = None
     for scene, work, gap in frames:
-        per_scene.setdefault(scene, ([], []))
+        since_change = since_change + 1 if scene == previous else 0
+        previous = scene
+        per_scene.setdefault(scene, ([], [], []))
         per_scene[scene][0].append(work)
         if gap > 0:
             per_scene[scene][1].append(gap)
+        if since_change >= 5:  # past the frames that load the scene's pictures
+            per_scene[scene][2].append(work)
     table = {}
-    for scene, (work, gaps) in per_scene.items():
+    for scene, (work, gaps, steady) in per_scene.items():
         table[scene] = {
             "frames": len(work),
             "work_median_ms": statistics.median(work),
             "work_p99_ms": percentile(work, 99),
             "work_max_ms": max(work),
+            "steady_work_max_ms": max(steady) if steady else None,
             "gap_median_ms": statistics.median(gaps) if gaps else None,
             "gap_p99_ms": percentile(gaps, 99) if gaps else None,
             "gap_max_ms": max(gaps) if gaps else None,
+            # a frame missed: more than one and a half refresh intervals between two
             "gaps_over_16_7": sum(1 for g in gaps if g > 16.7 * 1.5),
         }
     return table, memory
@@ -162,13 +170,14 @@ def main():
         print("navigation to the main menu's first frame: median %.0f ms (runs: %s)" % (
             statistics.median(starts), ", ".join("%.0f" % s for s in starts)))
         table, memory = play(browser, server, a.play, a.seed)
-        print("%-24s %7s %10s %10s %10s %10s %10s %8s" % ("scene", "frames", "work med", "work p99", "work max",
-                                                          "gap med", "gap max", "gaps>25"))
+        print("%-24s %7s %9s %9s %9s %11s %9s %9s %8s" % (
+            "scene", "frames", "work med", "work p99", "work max", "steady max", "gap med", "gap max", "gaps>25"))
         for scene in sorted(table, key=lambda s: (s not in MINIGAMES, s)):
             r = table[scene]
-            print("%-24s %7d %10.2f %10.2f %10.2f %10.2f %10.2f %8d" % (
+            print("%-24s %7d %9.2f %9.2f %9.2f %11.2f %9.2f %9.2f %8d" % (
                 scene, r["frames"], r["work_median_ms"], r["work_p99_ms"], r["work_max_ms"],
-                r["gap_median_ms"] or 0, r["gap_max_ms"] or 0, r["gaps_over_16_7"]))
+                r["steady_work_max_ms"] or 0, r["gap_median_ms"] or 0, r["gap_max_ms"] or 0,
+                r["gaps_over_16_7"]))
         missing = [m for m in MINIGAMES if m not in table]
         if missing:
             print("minigames the bot did not reach in %g s: %s" % (a.play, ", ".join(missing)))

@@ -8,6 +8,7 @@ the transferred bytes can be measured.
 import gzip
 import http.server
 import os
+import sys
 import threading
 import urllib.parse
 
@@ -68,6 +69,12 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 
 class _Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A tab closed mid-download resets its connection: nothing to report.
+        if isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            return
+        super().handle_error(request, client_address)
 
     def compressed(self, path, body):
         with self.lock:
