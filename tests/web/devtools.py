@@ -47,7 +47,6 @@ def chromium_flags(profile_dir, extra=()):
         "--no-first-run",
         "--no-default-browser-check",
         "--mute-audio",
-        "--autoplay-policy=no-user-gesture-required",
         # A hidden headless window must still draw and run timers at full rate.
         "--disable-background-timer-throttling",
         "--disable-renderer-backgrounding",

@@ -51,9 +51,16 @@ class GamePage:
         self.page.wait_true("document.getElementById('cover').classList.contains('ready')", 10,
                             "the cover's tap prompt")
         if tap:
-            self.page.tap(DESIGN_W / 2, DESIGN_H / 2)
-            self.page.wait_true("document.getElementById('cover').classList.contains('hidden')", 10,
-                                "the cover to go after a tap")
+            self.tap_cover()
+
+    def tap_cover(self):
+        self.page.tap(DESIGN_W / 2, DESIGN_H / 2)
+        self.page.wait_true("document.getElementById('cover').classList.contains('hidden')", 10,
+                            "the cover to go after a tap")
+
+    def sound_state(self):
+        """The state of SDL's Web Audio context ("suspended", "running"), or None."""
+        return self.page.evaluate("(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : null")
 
     def to_css(self, x, y):
         """A design point (origin bottom left) as CSS pixels on the page: the

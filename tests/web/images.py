@@ -36,16 +36,22 @@ def _shrunk(surface, box, size):
     return b"".join(rows)
 
 
-def difference(a, b, box=(0, 0, 1, 1), size=(80, 120)):
+def difference(a, b, box=(0, 0, 1, 1), size=(80, 120), box_b=None):
     """Mean absolute difference of the colour channels of two pictures (the
-    same part of each, in fractions of their sizes), 0 to 255."""
-    pa, pb = _shrunk(a, box, size), _shrunk(b, box, size)
+    same part of each, or box of a against box_b of b, in fractions of their
+    sizes), 0 to 255."""
+    pa, pb = _shrunk(a, box, size), _shrunk(b, box if box_b is None else box_b, size)
     total = 0
     count = 0
     for i in range(0, len(pa), 4):
         total += abs(pa[i] - pb[i]) + abs(pa[i + 1] - pb[i + 1]) + abs(pa[i + 2] - pb[i + 2])
         count += 3
     return total / count
+
+
+def blank():
+    """A black picture."""
+    return cairo.ImageSurface(cairo.FORMAT_RGB24, 4, 4)
 
 
 def design_box(x, y, w, h):

@@ -79,7 +79,11 @@ class GameTest(unittest.TestCase):
 
 class MainMenu(GameTest):
     def test_the_page_loads_cleanly_and_shows_the_desktops_main_menu(self):
-        self.game.open()
+        self.game.open(tap=False)
+        # The browser holds the sound until a gesture: the tap on the cover starts it.
+        self.assertEqual(self.game.sound_state(), "suspended")
+        self.game.tap_cover()
+        self.game.page.wait_true("Module.SDL2.audioContext.state === 'running'", 5, "the sound to start after the tap")
         self.game.sleep_frames(0.5)
         path = self.shot("main_menu")
         golden = images.load(os.path.join(SOURCE, "tests", "screens", "golden", "main_menu_En.png"))
@@ -89,6 +93,26 @@ class MainMenu(GameTest):
         self.assertLess(diff, 6.0, "the main menu in the browser (%s) differs from the desktop's golden by %.2f"
                         % (path, diff))
         self.assertEqual(self.game.page.errors, [])
+        self.assertEqual(self.game.page.evaluate("[canvas.width, canvas.height]"), [640, 960],
+                         "the canvas does not have 2 pixels a CSS pixel")
+
+    def test_turned_to_landscape_the_canvas_follows_and_the_game_is_letterboxed(self):
+        self.game.open()
+        self.game.page.send("Emulation.setDeviceMetricsOverride",
+                            {"width": 480, "height": 320, "deviceScaleFactor": 2, "mobile": True})
+        self.game.page.wait_true("canvas.width === 960 && canvas.height === 640", 5,
+                                 "the canvas to take the new size at 2 pixels a CSS pixel")
+        self.game.sleep_frames(0.3)
+        got = images.load(self.shot("main_menu_landscape"))
+        golden = images.load(os.path.join(SOURCE, "tests", "screens", "golden", "main_menu_En.png"))
+        # 320 x 480 shown at 2/3 in the middle of 480 x 320: bars of 133 1/3 CSS pixels either side.
+        side = (480 - 320 * 2 / 3) / 2 / 480
+        game_box = (side, 0, 1 - 2 * side, 1)
+        self.assertLess(images.difference(got, golden, game_box, box_b=(0, 0, 1, 1)), 8.0)
+        black = images.blank()
+        for bar in [(0, 0, side * 0.9, 1), (1 - side * 0.9, 0, side * 0.9, 1)]:
+            self.assertLess(images.difference(got, black, bar, (20, 40), box_b=(0, 0, 1, 1)), 20,
+                            "the bars beside the game are not dark")
 
 
 class Touch(GameTest):
