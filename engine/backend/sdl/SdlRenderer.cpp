@@ -210,7 +210,15 @@ void SdlRenderer::updateMapping() {
         const int h = static_cast<int>(std::lround(design.height * kTargetScale));
         int tw = 0, th = 0;
         if (!target_ || SDL_QueryTexture(target_.get(), nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h) {
-            target_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+            // In the window's own format: SDL's scaled copy between two formats goes
+            // through a fresh frame-sized surface every time.
+            Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+            if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+                const Uint32 own = SDL_GetWindowPixelFormat(window);
+                if (own != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_FOURCC(own) && SDL_BYTESPERPIXEL(own) == 4)
+                    format = own;
+            }
+            target_.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h));
             if (target_) {
                 SDL_SetTextureScaleMode(target_.get(), SDL_ScaleModeLinear);
                 SDL_SetTextureBlendMode(target_.get(), SDL_BLENDMODE_NONE);
