@@ -11,6 +11,7 @@
 
 #include "desktop/DesktopWindow.h"
 #include "desktop/InputRouter.h"
+#include "desktop/ScriptPlayer.h"
 #include "desktop/SdlEventPump.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -39,9 +40,21 @@ int dropFocusAndVisibility(void*, SDL_Event* event) {
     }
 }
 
+// A page's input file comes from a link: one that does not read is left
+// out (with a log line) and the game starts without it, never a dead page.
+WebOptions withReadableInput(WebOptions web) {
+    if (web.options.inputFile.empty()) return web;
+    std::string error;
+    if (!desktop::readInputScriptFile(web.options.inputFile, error)) {
+        web.refused.push_back("the input file is not played: " + error);
+        web.options.inputFile.clear();
+    }
+    return web;
+}
+
 }  // namespace
 
-WebDriver::WebDriver(WebOptions options) : web_(std::move(options)), session_(web_.options) {}
+WebDriver::WebDriver(WebOptions options) : web_(withReadableInput(std::move(options))), session_(web_.options) {}
 
 WebDriver::~WebDriver() = default;
 
@@ -79,6 +92,7 @@ bool WebDriver::start() {
 void WebDriver::animationFrame() {
     if (!started_ && !start()) {
         emscripten_cancel_main_loop();
+        emscripten_force_exit(1);  // the page learns of it through Module.onExit
         return;
     }
     events_->poll();  // a page is never asked to close: the player leaves it

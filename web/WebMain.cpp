@@ -30,7 +30,11 @@ void animationFrame() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     gDriver = new web::WebDriver(web::webOptionsFrom(args));
-    if (int status = gDriver->prepare()) return status;
+    // The reason is on the console already; the page learns of it through Module.onExit.
+    if (int status = gDriver->prepare()) {
+        emscripten_force_exit(status);
+        return status;
+    }
     // fps 0: the browser's animation frames, no loop of our own.
     emscripten_set_main_loop(animationFrame, 0, 0);
     return 0;
