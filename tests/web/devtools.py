@@ -39,6 +39,8 @@ def chromium_flags(profile_dir, extra=()):
         "--use-angle=swiftshader",
         "--enable-unsafe-swiftshader",
         "--ignore-gpu-blocklist",
+        # Containers often have a small /dev/shm, where chromium would crash.
+        "--disable-dev-shm-usage",
         "--disable-background-networking",
         "--disable-component-update",
         "--disable-sync",

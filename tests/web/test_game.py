@@ -35,6 +35,8 @@ def setUpModule():
     fixtures = tempfile.mkdtemp(prefix="zq-web-fixtures-")
     with open(os.path.join(fixtures, "blank.html"), "w") as f:
         f.write(BLANK_PAGE)
+    with open(os.path.join(fixtures, "bad-input.txt"), "w") as f:
+        f.write("100 tap 10 10\n200 bogus\n")
     shots = os.environ.get("ZQ_WEB_SHOTS") or tempfile.mkdtemp(prefix="zq-web-shots-")
     os.makedirs(shots, exist_ok=True)
     server = StaticServer(build_dir(), fixtures)
@@ -113,6 +115,17 @@ class MainMenu(GameTest):
         for bar in [(0, 0, side * 0.9, 1), (1 - side * 0.9, 0, side * 0.9, 1)]:
             self.assertLess(images.difference(got, black, bar, (20, 40), box_b=(0, 0, 1, 1)), 20,
                             "the bars beside the game are not dark")
+
+
+class BadInput(GameTest):
+    def test_a_bad_input_file_stops_the_game_with_its_reason_on_the_page(self):
+        start = self.game.page.navigate(self.game.url("input=/fixtures/bad-input.txt"))
+        self.game.page.wait_true("document.getElementById('cover').classList.contains('failed')", 30,
+                                 "the cover to say the game stopped")
+        said = self.game.page.evaluate("document.getElementById('cover-status').textContent")
+        self.assertIn("/input.txt:2:", said)
+        self.shot("bad_input")
+        self.assertFalse(any(t.get("kind") == "scene" for t in self.game.page.traces(start)))
 
 
 class Touch(GameTest):

@@ -116,8 +116,12 @@ class Parameters(PageTest):
         self.open("?lang=es")
         self.assertEqual(self.page.evaluate("document.getElementById('cover-status').textContent"), "Toca para jugar")
         self.assertEqual(self.page.evaluate("document.getElementById('progress-bar').style.width"), "100%")
+        mark = self.page.mark()
         self.tap_cover()
         self.assertEqual(self.page.evaluate("document.activeElement.id"), "canvas")
+        # Asked from within the tap: the browser's answer is logged.
+        self.page.wait_console(lambda t: t.startswith("page: persistent storage "), 5,
+                               "the answer to the persistent storage request", mark)
 
 
 class HomeScreen(PageTest):

@@ -22,6 +22,7 @@ var Module = (function () {
 
   var running = false;
   var failed = false;
+  var lastComplaint = "";  // the program's last line on stderr: why it stopped, if it did
   var mostDependencies = 0;
 
   function progress(fraction) {
@@ -50,6 +51,12 @@ var Module = (function () {
 
   function ready() {
     if (failed) return;
+    // main() returning an error (a bad input file, say) leaves no game to tap into.
+    var exitStatus = typeof EXITSTATUS === "number" ? EXITSTATUS : 0;
+    if (exitStatus !== 0) {
+      fail(lastComplaint || "exit status " + exitStatus);
+      return;
+    }
     progress(1);
     cover.classList.add("ready");
     status.textContent = words.tap;
@@ -103,7 +110,10 @@ var Module = (function () {
     arguments: parsed.args,
     canvas: canvas,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    printErr: function (text) {
+      lastComplaint = text;
+      console.warn(text);
+    },
     setStatus: setStatus,
     monitorRunDependencies: monitorRunDependencies,
     preRun: [function () { fetchInput(module); }],
