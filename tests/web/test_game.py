@@ -118,14 +118,10 @@ class MainMenu(GameTest):
 
 
 class BadInput(GameTest):
-    def test_a_bad_input_file_stops_the_game_with_its_reason_on_the_page(self):
-        start = self.game.page.navigate(self.game.url("input=/fixtures/bad-input.txt"))
-        self.game.page.wait_true("document.getElementById('cover').classList.contains('failed')", 30,
-                                 "the cover to say the game stopped")
-        said = self.game.page.evaluate("document.getElementById('cover-status').textContent")
-        self.assertIn("/input.txt:2:", said)
-        self.shot("bad_input")
-        self.assertFalse(any(t.get("kind") == "scene" for t in self.game.page.traces(start)))
+    def test_a_bad_input_file_is_said_in_the_log_and_the_game_starts_without_it(self):
+        self.game.open("input=/fixtures/bad-input.txt", tap=False)
+        self.game.wait_log("/input.txt:2: unknown event", 5)
+        self.assertEqual(self.game.page.errors, [])
 
 
 class Touch(GameTest):
