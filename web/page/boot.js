@@ -123,7 +123,10 @@ var Module = (function () {
     },
     postRun: [ready],
     onAbort: function (what) { fail(String(what)); },
-    onExit: function (code) { running = false; fail("exit status " + code); },
+    onExit: function (code) {
+      running = false;
+      fail(lastComplaint || "exit status " + code);
+    },
   };
   return module;
 })();
