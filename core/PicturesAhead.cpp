@@ -12,15 +12,31 @@
 
 namespace pictures {
 
+namespace {
+bool endsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// A language's pictures carry its label at the end of the name, before the
+// extension and any button state ("resumeEs.png", "reviveEsDisabled.png");
+// a label elsewhere in a name ("ropeEntire.png") is no language at all.
+bool inLanguage(const std::string& path, std::string_view label) {
+    std::string_view name(path);
+    name.remove_prefix(name.find_last_of('/') + 1);
+    name = name.substr(0, name.find_last_of('.'));
+    for (std::string_view state : {"Pressed", "Disabled"}) {
+        if (endsWith(name, state)) name.remove_suffix(state.size());
+    }
+    return endsWith(name, label);
+}
+}  // namespace
+
 std::vector<std::string> inDirectory(const std::string& dir) {
     std::vector<std::string> found = engine::FileUtils::shared().listFiles(dir, {".png", ".jpg"});
     const std::string_view shown = GameManager::singleton()->getLanguageLabel();
-    const std::string other = shown == "En" ? "Es" : "En";
+    const std::string_view other = shown == "En" ? "Es" : "En";
     found.erase(std::remove_if(found.begin(), found.end(),
-                               [&](const std::string& path) {
-                                   const std::string name = path.substr(path.find_last_of('/') + 1);
-                                   return name.find(other) != std::string::npos;
-                               }),
+                               [&](const std::string& path) { return inLanguage(path, other); }),
                 found.end());
     return found;
 }
