@@ -82,6 +82,8 @@ std::vector<DecodedPicture> PictureDecoder::takeFinished(int maxCount, std::size
         if (job->state == Job::State::Decoding) break;
         if (job->state == Job::State::Queued) {
             if (job->offThread) break;  // the worker will come to it
+            // Without a worker every decode-ahead lands on the game thread: one a frame keeps frames on time.
+            if (noWorker_ && !taken.empty()) break;
             jobs_.pop_front();
             lock.unlock();
             runJob(*job);
