@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/console.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,9 @@ WebDriver::WebDriver(WebOptions options) : web_(withReadableInput(std::move(opti
 WebDriver::~WebDriver() = default;
 
 int WebDriver::prepare() {
+    // emscripten starts with a umask of 0777, which would leave the host's
+    // new files unreadable to the next visit; files are made as on a desktop.
+    ::umask(022);
     // The packed asset tree, and SDL's WebGL renderer (the desktop draws in
     // software when it finds no GPU device, which a browser never shows).
     setenv("ZIPQUARRY_ASSETS", kAssetDir, 1);
