@@ -1,9 +1,11 @@
 // The key-value store on SQLite.
 //
-// Writes go into an open transaction that flush() commits. The database
-// keeps a rollback journal with synchronous=FULL, so a kill at any moment
-// leaves either the last committed state or the one before it; SQLite rolls
-// a hot journal back on the next open.
+// Writes go into an open transaction that flush() commits. While open, the
+// database keeps a write-ahead log with synchronous=NORMAL (StoreFile.cpp
+// says why; the browser keeps the rollback journal with synchronous=FULL):
+// a commit is in the log before flush() returns, so a kill at any moment
+// leaves the last committed state, which the next open replays; an
+// interrupted commit is left out. Closed, the log is folded into the file.
 //
 // A file that cannot be used now is left alone and the session runs from an
 // in-memory database holding what could be read (StoreFile.h checks the
@@ -226,6 +228,10 @@ void KeyValueStore::close() {
     impl_->autoOpened.clear();
     if (!impl_->db) return;
     impl_->commit();  // what was written is the player's; keep it
+    if (impl_->persistent) {
+        sqlite3_busy_timeout(impl_->db.get(), 0);  // another reader keeps the log for the next open
+        leaveAsRollbackStore(impl_->db.get());
+    }
     impl_->closeAll();
 }
 

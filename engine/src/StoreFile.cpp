@@ -197,6 +197,52 @@ std::string firstProblem(const std::string& verdict) {
 
 }  // namespace
 
+// The journal a store keeps while the game has it open.
+//
+// On the desktop: a write-ahead log with synchronous=NORMAL. A commit is
+// appended to the -wal file beside the store and handed to the system without
+// waiting for the disk, so a flushed value survives a kill of the process at
+// any moment (the next open replays the log); an operating-system crash or a
+// power cut can lose the last commits, never the file. Checkpoints, which copy
+// the log into the store, wait for the disk. The rollback journal with
+// synchronous=FULL waited for the disk four times at every flush, and the game
+// flushes after every write, in the middle of a frame.
+//
+// In the browser the files live in memory (their copy in the page's storage
+// is made after each flush), where a sync costs nothing and there is no
+// shared memory for the log's index: the rollback journal is kept there.
+//
+// Where the log cannot be had (another connection has the file open, a file
+// system without shared memory), the session keeps the rollback journal with
+// synchronous=FULL, as the store always did.
+static bool inLogMode(sqlite3* db) {
+    StmtPtr mode = prepare(db, "PRAGMA journal_mode");
+    return mode && sqlite3_step(mode.get()) == SQLITE_ROW && columnText(mode.get(), 0) == "wal";
+}
+
+static void keepLog(sqlite3* db) {
+#ifndef __EMSCRIPTEN__
+    bool logged = false;
+    if (StmtPtr wal = prepare(db, "PRAGMA journal_mode=WAL")) {
+        logged = sqlite3_step(wal.get()) == SQLITE_ROW && columnText(wal.get(), 0) == "wal";
+    }
+    if (logged) exec(db, "PRAGMA synchronous=NORMAL");
+#else
+    (void)db;
+#endif
+}
+
+void leaveAsRollbackStore(sqlite3* db) {
+#ifndef __EMSCRIPTEN__
+    // Copies the log into the store (waiting for the disk) and removes it: the file at
+    // rest is the plain store every earlier version wrote. Another connection still
+    // reading it keeps the log; the next open takes it up again.
+    if (db && !sqlite3_db_readonly(db, "main")) exec(db, "PRAGMA journal_mode=DELETE");
+#else
+    (void)db;
+#endif
+}
+
 // SQLite's message for rc, with the system's reason when there is one
 // ("disk I/O error: File too large", "unable to open database file: Permission denied").
 std::string describe(sqlite3* db, int rc, const char* message) {
@@ -361,8 +407,13 @@ Attempt openChecked(const std::string& file, int busyTimeoutMs) {
     std::string why;
     // A non-database file fails here (SQLITE_NOTADB), before anything is written to it;
     // a locked one after the busy timeout (SQLITE_BUSY).
-    if ((rc = exec(raw, "PRAGMA journal_mode=DELETE", &why)) != SQLITE_OK) return failHere(classify(rc), why);
-    if ((rc = exec(raw, "PRAGMA synchronous=FULL", &why)) != SQLITE_OK) return failHere(classify(rc), why);
+    if ((rc = exec(raw, "PRAGMA schema_version", &why)) != SQLITE_OK) return failHere(classify(rc), why);
+    // A store the game was killed in keeps its log (replayed as it is read); any other is
+    // checked with the rollback journal and changes to the log only once found sound.
+    const bool logged = inLogMode(raw);
+    if ((rc = exec(raw, logged ? "PRAGMA synchronous=NORMAL" : "PRAGMA journal_mode=DELETE", &why)) != SQLITE_OK)
+        return failHere(classify(rc), why);
+    if (!logged && (rc = exec(raw, "PRAGMA synchronous=FULL", &why)) != SQLITE_OK) return failHere(classify(rc), why);
     {
         StmtPtr check = prepare(raw, "PRAGMA quick_check(1)");
         rc = check ? sqlite3_step(check.get()) : sqlite3_errcode(raw);
@@ -386,6 +437,7 @@ Attempt openChecked(const std::string& file, int busyTimeoutMs) {
     // Can it be written? Take the write lock (waiting out another writer) and write a page
     // of the journal: a read-only file or folder, or a full disk, shows here rather than at
     // the player's first coin.
+    if (!logged) keepLog(raw);
     if ((rc = exec(raw, "BEGIN IMMEDIATE", &why)) != SQLITE_OK) return failHere(Trouble::Unusable, why);
     if (shape == Shape::Missing) {
         if ((rc = exec(raw, kSchema, &why)) != SQLITE_OK) {

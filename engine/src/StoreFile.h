@@ -58,6 +58,10 @@ struct Attempt {
 // missing.
 Attempt openChecked(const std::string& file, int busyTimeoutMs);
 
+// Before the game closes a store it wrote: the write-ahead log is folded into
+// the file and removed, so that the file at rest is a plain rollback store.
+void leaveAsRollbackStore(sqlite3* db);
+
 // Builds a fresh store of the right shape holding the rows and puts it in
 // place of the file, which is kept beside it as <file>.broken-<time>. That new
 // name, or "" with `why` (the file then stays as it was).

@@ -643,7 +643,7 @@ TEST(EngineStoreFaults, ADiskThatFillsDuringTheSessionStopsTheWritesOnceAndKeeps
     EXPECT_TRUE(brokenCopies(dir.path()).empty());
 }
 
-TEST(EngineStoreFaults, AReaderHoldingTheFileAtAFlushStopsTheWritesOnce) {
+TEST(EngineStoreFaults, AReaderHoldingTheFileAtAFlushDoesNotStopTheWrites) {
     zqtest::TempDir dir;
     const std::string path = dir.file("UserDefault.sqlite");
     makeStore(path);
@@ -651,20 +651,42 @@ TEST(EngineStoreFaults, AReaderHoldingTheFileAtAFlushStopsTheWritesOnce) {
     KeyValueStore store;
     store.setBusyTimeoutMs(200);
     ASSERT_TRUE(store.open(path));
-    // A reader in the middle of its transaction: the commit cannot take the file.
+    // A reader in the middle of its transaction keeps what it read; the commit goes to the log.
     Holder reader(path, "BEGIN; SELECT count(*) FROM data;");
     ASSERT_EQ(reader.error(), "");
     store.setIntegerForKey("savedCoins", 9001);
     store.flush();
-    EXPECT_FALSE(store.isPersistent());
-    EXPECT_EQ(store.getIntegerForKey("savedCoins"), 9001) << "the unflushed write is kept for the session";
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_EQ(rawValue(path, "savedCoins"), 9001) << "flushed while the reader reads";
+    reader.release();
+    store.close();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(rawValue(path, "savedCoins"), 9001);
+}
+
+TEST(EngineStoreFaults, AnotherWriterHoldingTheFileAtAWriteStopsTheWritesOnce) {
+    zqtest::TempDir dir;
+    const std::string path = dir.file("UserDefault.sqlite");
+    makeStore(path);
+    zqtest::LogCapture log;
+    KeyValueStore store;
+    store.setBusyTimeoutMs(200);
+    ASSERT_TRUE(store.open(path));
+    store.setIntegerForKey("savedCoins", 9001);
+    store.flush();
+    Holder writer(path, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO data VALUES('other', 1);");
+    ASSERT_EQ(writer.error(), "");
     store.setIntegerForKey("savedCoins", 9002);
     store.flush();
-    EXPECT_EQ(store.getIntegerForKey("savedCoins"), 9002);
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_EQ(store.getIntegerForKey("savedCoins"), 9002) << "the write is kept for the session";
+    store.setIntegerForKey("savedCoins", 9003);
+    store.flush();
+    EXPECT_EQ(store.getIntegerForKey("savedCoins"), 9003);
     store.close();
-    reader.release();
+    writer.release();
     EXPECT_EQ(log.count("KeyValueStore:"), 1u);
-    EXPECT_EQ(rawValue(path, "savedCoins"), 9000);
+    EXPECT_EQ(rawValue(path, "savedCoins"), 9001) << "the last flush that reached the file";
     EXPECT_TRUE(brokenCopies(dir.path()).empty());
 }
 

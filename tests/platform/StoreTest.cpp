@@ -179,6 +179,49 @@ TEST(EnginePlatformStore, FileThatIsNotADatabaseIsMovedAside) {
     }
 }
 
+// Open, a store keeps its commits in a log beside it: a kill leaves them there, the next
+// open takes them up, and a store closed by the game is a plain file again.
+TEST(EnginePlatformStore, AKillLeavesTheFlushedValuesInTheLogAndACloseFoldsItIn) {
+    zqtest::TempDir dir;
+    const std::string path = dir.file("UserDefault.sqlite");
+    auto journalMode = [&path] {  // the file header's write version: 1 rollback, 2 log
+        std::ifstream in(path, std::ios::binary);
+        char header[20] = {};
+        in.read(header, sizeof header);
+        return static_cast<int>(header[18]);
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KeyValueStore store;
+        store.open(path);
+        store.setIntegerForKey("savedCoins", 9001);
+        store.flush();
+        store.setIntegerForKey("savedCoins", 9002);  // never flushed
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
+    EXPECT_EQ(journalMode(), 2);
+    {
+        zqtest::LogCapture log;
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(store.getIntegerForKey("savedCoins"), 9001);
+        store.setIntegerForKey("savedCoins", 9003);
+        store.flush();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_EQ(journalMode(), 1) << "at rest, the store every earlier version wrote";
+    EXPECT_TRUE(isSoundDatabase(path));
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getIntegerForKey("savedCoins"), 9003);
+}
+
 TEST(EnginePlatformStore, DatabaseOfAnotherShapeIsMovedAside) {
     zqtest::TempDir dir;
     const std::string path = dir.file("UserDefault.sqlite");
