@@ -54,7 +54,7 @@ void prefetchNextCards() {
     GameManager* game = GameManager::singleton();
     std::vector<std::string> cards;
     for (int id = 1; id <= 12; ++id) {
-        const bool candidate = game->isSingleGameMode() ? id == game->getCurrentGameId()
+        const bool candidate = game->isSingleGameMode() ? static_cast<unsigned>(id) == game->getCurrentGameId()
                                                         : !game->minigamePlayedRecently(id);
         if (candidate) cards.push_back(game->getAssetsDirectoryFor(id) + "/presentation" + game->getLanguageLabel() + ".jpg");
     }

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "PlatformTestSupport.h"
+#include "StoreFiles.h"
 #include "engine/FileUtils.h"
 #include "engine/Store.h"
 
@@ -98,16 +99,6 @@ std::string all(const zqtest::LogCapture& log) {
     return text;
 }
 
-bool soundDatabase(const std::string& path) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-    sqlite3_stmt* s = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-         sqlite3_step(s) == SQLITE_ROW && std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return ok;
-}
 
 // A second connection holding the file: "BEGIN IMMEDIATE" plus a write (a writer in
 // the middle of its transaction: others may read, none may write) or "BEGIN EXCLUSIVE"
@@ -412,7 +403,7 @@ TEST(EngineStoreFaults, ADamagedIndexPageKeepsEveryRow) {
     store.setIntegerForKey("savedCoins", 9001);
     store.close();
 
-    EXPECT_TRUE(soundDatabase(path)) << "the fresh store";
+    EXPECT_TRUE(zqtest::isSoundDatabase(path, false)) << "the fresh store";
     EXPECT_EQ(rawValue(path, "savedCoins"), 9001);
     auto aside = brokenCopies(dir.path());
     ASSERT_EQ(aside.size(), 1u);
@@ -639,7 +630,7 @@ TEST(EngineStoreFaults, ADiskThatFillsDuringTheSessionStopsTheWritesOnceAndKeeps
     });
     EXPECT_EQ(report, "");
     EXPECT_EQ(rawValue(path, "savedCoins"), 9001) << "the last flush that reached the file";
-    EXPECT_TRUE(soundDatabase(path));
+    EXPECT_TRUE(zqtest::isSoundDatabase(path, false));
     EXPECT_TRUE(brokenCopies(dir.path()).empty());
 }
 

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "PlatformTestSupport.h"
+#include "StoreFiles.h"
 #include "engine/Store.h"
 
 using engine::KeyValueStore;
@@ -22,19 +23,6 @@ std::vector<std::string> brokenCopies(const std::string& dir) {
         if (e.path().filename().string().find(".broken-") != std::string::npos) found.push_back(e.path().string());
     }
     return found;
-}
-
-// Whether SQLite itself calls the file a sound database (opened for writing,
-// so that a journal left by the kill is rolled back as any reopening would).
-bool isSoundDatabase(const std::string& path) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    sqlite3_stmt* s = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-         sqlite3_step(s) == SQLITE_ROW && std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return ok;
 }
 
 }  // namespace
@@ -132,7 +120,7 @@ TEST(EnginePlatformStore, SurvivesAKillAtAnyMoment) {
         while (read(pipefd[0], &v, sizeof v) == sizeof v) flushed = v;
         close(pipefd[0]);
 
-        ASSERT_TRUE(isSoundDatabase(path)) << "round " << round;
+        ASSERT_TRUE(zqtest::isSoundDatabase(path, true)) << "round " << round;
         KeyValueStore store;
         ASSERT_TRUE(store.open(path));
         const int a = store.getIntegerForKey("a"), b = store.getIntegerForKey("b");
@@ -216,7 +204,7 @@ TEST(EnginePlatformStore, AKillLeavesTheFlushedValuesInTheLogAndACloseFoldsItIn)
     }
     EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
     EXPECT_EQ(journalMode(), 1) << "at rest, the store every earlier version wrote";
-    EXPECT_TRUE(isSoundDatabase(path));
+    EXPECT_TRUE(zqtest::isSoundDatabase(path, true));
     KeyValueStore again;
     ASSERT_TRUE(again.open(path));
     EXPECT_EQ(again.getIntegerForKey("savedCoins"), 9003);

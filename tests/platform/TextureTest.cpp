@@ -172,9 +172,12 @@ TEST_F(EngineTexture, PrefetchedPicturesAreThePicturesLoadedOnDemand) {
             EXPECT_EQ(cache.prefetchesPending(), 0u);
             ASSERT_EQ(t->pixelsWide(), 128);
             EXPECT_FALSE(t->traits().opaque) << "the test picture has a transparent corner";
-            if (!t->hasPixels()) ASSERT_TRUE(t->reloadPixels()) << "let go after the upload";
-            for (int y = 0; y < 64; y += 7)
+            if (!t->hasPixels()) {
+                ASSERT_TRUE(t->reloadPixels()) << "let go after the upload";
+            }
+            for (int y = 0; y < 64; y += 7) {
                 for (int x = 0; x < 128; x += 5) ASSERT_EQ(t->image().pixel(x, y), expected.pixel(x, y));
+            }
             EXPECT_TRUE(log.lines().empty());
         }
     }
