@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <list>
 #include <set>
 
 #include "engine/FileUtils.h"
@@ -57,6 +59,67 @@ Size estimateSize(const std::string& text, float fontSize, float boxWidth) {
         start = end + 1;
     }
     return {boxWidth > 0 ? boxWidth : std::ceil(widest), lines * lineHeight};
+}
+
+// Rasters lately made, shared by every label showing the same text in the
+// same style at the same scale: a title that comes back (each win's) or a
+// counter stepping through values it showed before costs no new raster,
+// upload or tinted copy. Bounded in entries and pixels; the least lately
+// used goes first. Never destroyed (the textures may outlive the renderer).
+class RasterCache {
+public:
+    static RasterCache& shared() {
+        static auto* cache = new RasterCache;
+        return *cache;
+    }
+
+    Texture2D* find(const FontEngine* fonts, const std::string& key) {
+        forgetIfOtherEngine(fonts);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->key == key) {
+                entries_.splice(entries_.begin(), entries_, it);
+                return entries_.front().texture.get();
+            }
+        }
+        return nullptr;
+    }
+
+    void add(const FontEngine* fonts, std::string key, Texture2D* texture) {
+        forgetIfOtherEngine(fonts);
+        const long pixels = static_cast<long>(texture->pixelsWide()) * texture->pixelsHigh();
+        if (pixels > kMaxPixels / 4) return;  // a raster this big is not worth keeping
+        entries_.push_front({std::move(key), RefPtr<Texture2D>(texture), pixels});
+        pixels_ += pixels;
+        while (entries_.size() > kMaxEntries || pixels_ > kMaxPixels) {
+            pixels_ -= entries_.back().pixels;
+            entries_.pop_back();
+        }
+    }
+
+private:
+    static constexpr std::size_t kMaxEntries = 48;
+    static constexpr long kMaxPixels = 512 * 1024;
+    struct Entry {
+        std::string key;
+        RefPtr<Texture2D> texture;
+        long pixels;
+    };
+    void forgetIfOtherEngine(const FontEngine* fonts) {
+        if (fonts == fonts_) return;
+        entries_.clear();
+        pixels_ = 0;
+        fonts_ = fonts;
+    }
+    const FontEngine* fonts_ = nullptr;
+    std::list<Entry> entries_;
+    long pixels_ = 0;
+};
+
+std::string rasterKey(const TextStyle& style, float pixelsPerPoint, const std::string& text) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%a|%a|%a|%d|", pixelsPerPoint, style.pixelSize, style.boxWidthPx,
+                  static_cast<int>(style.alignment));
+    return numbers + style.fontFullPath + '|' + text;
 }
 
 }  // namespace
@@ -120,17 +183,24 @@ Texture2D* LabelTTF::textureForScale(float pixelsPerPoint) {
     if (pixelsPerPoint <= 0) pixelsPerPoint = kPictureDensity;
     if (raster_ && rasterScale_ == pixelsPerPoint) return raster_;
     if (raster_) raster_->release();
-
-    auto image = std::make_shared<Image>();
-    if (FontEngine* fonts = Platform::fontEngine(); fonts && !text_.empty()) {
+    raster_ = nullptr;
+    FontEngine* fonts = Platform::fontEngine();
+    if (fonts && !text_.empty()) {
         TextStyle style;
         style.fontFullPath = resolveFont(fontPath_);
         style.pixelSize = fontSize_ * pixelsPerPoint;
         style.boxWidthPx = boxWidth_ * pixelsPerPoint;
         style.alignment = alignment_;
-        if (!fonts->render(text_, style, *image)) *image = Image();
+        std::string key = rasterKey(style, pixelsPerPoint, text_);
+        raster_ = RasterCache::shared().find(fonts, key);
+        if (!raster_) {
+            auto image = std::make_shared<Image>();
+            if (!fonts->render(text_, style, *image)) *image = Image();
+            raster_ = Texture2D::createWithImage(std::move(image), pixelsPerPoint);
+            if (!raster_->empty()) RasterCache::shared().add(fonts, std::move(key), raster_);
+        }
     }
-    raster_ = Texture2D::createWithImage(std::move(image), pixelsPerPoint);
+    if (!raster_) raster_ = Texture2D::createWithImage(std::make_shared<Image>(), pixelsPerPoint);
     raster_->retain();
     rasterScale_ = pixelsPerPoint;
     return raster_;

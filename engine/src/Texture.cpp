@@ -181,6 +181,7 @@ Texture2D* TextureCache::textureForKey(const std::string& path) const {
 void TextureCache::removeAllTextures() {
     decoder_->cancel(nullptr);
     textures_.clear();
+    leaving_.clear();
     purgeRequested_ = false;
 }
 
@@ -211,7 +212,19 @@ void TextureCache::prefetch(const std::vector<std::string>& paths) {
 
 void TextureCache::setDecodeOnWorker(bool on) { decodeOnWorker_ = on; }
 
+void TextureCache::releaseLeaving() {
+    std::size_t bytes = 0;
+    std::size_t n = 0;
+    while (n < leaving_.size() && (n == 0 || bytes < kBytesPerFrame)) {
+        const Texture2D& t = *leaving_[n];
+        bytes += static_cast<std::size_t>(t.pixelsWide()) * static_cast<std::size_t>(t.pixelsHigh()) * 4;
+        ++n;
+    }
+    leaving_.erase(leaving_.begin(), leaving_.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 void TextureCache::takePrefetched(Renderer* renderer) {
+    releaseLeaving();
     for (DecodedPicture& picture : decoder_->takeFinished(kPicturesPerFrame, kBytesPerFrame)) {
         if (!picture.ok || textures_.count(picture.path)) continue;  // failures are logged when really asked for
         Texture2D* texture = insert(picture.path, std::move(picture.image), picture.traits, picture.fullPath);
@@ -238,9 +251,12 @@ void TextureCache::requestPurge() {
 
 void TextureCache::applyPurge() {
     purgeRequested_ = false;
+    // Freeing a dozen full-screen pictures at once would cost a frame: the
+    // cache forgets them now and frees them over the next frames.
     for (auto it = textures_.begin(); it != textures_.end();) {
         const bool unused = it->second.texture->referenceCount() == 1;
         if (unused && it->second.keepUntilEpoch < epoch_) {
+            leaving_.push_back(std::move(it->second.texture));
             it = textures_.erase(it);
         } else {
             ++it;

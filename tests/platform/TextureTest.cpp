@@ -108,6 +108,37 @@ TEST_F(EngineTexture, LabelSizeIsInDesignPointsWhateverTheOutput) {
     EXPECT_EQ(label->getContentSize(), size);
 }
 
+// A counter coming back to a value, or a title shown again, costs no new raster.
+TEST_F(EngineTexture, LabelsShowingATextShownBeforeReuseItsRaster) {
+    const char* font = "Fonts/DroidSans.ttf";
+    RefPtr<engine::LabelTTF> coins = engine::LabelTTF::create(" 12 ", font, 20);
+    engine::Texture2D* twelve = coins->textureForScale(3);
+    coins->setString(" 13 ");
+    EXPECT_NE(coins->textureForScale(3), twelve);
+    coins->setString(" 12 ");
+    EXPECT_EQ(coins->textureForScale(3), twelve) << "the counter came back to a value it showed";
+    RefPtr<engine::LabelTTF> same = engine::LabelTTF::create(" 12 ", font, 20);
+    EXPECT_EQ(same->textureForScale(3), twelve) << "another label in the same style";
+    RefPtr<engine::LabelTTF> bigger = engine::LabelTTF::create(" 12 ", font, 24);
+    RefPtr<engine::LabelTTF> boxed = engine::LabelTTF::create(" 12 ", font, 20, 100, engine::TextAlignment::Left);
+    EXPECT_NE(bigger->textureForScale(3), twelve);
+    EXPECT_NE(boxed->textureForScale(3), twelve);
+    EXPECT_NE(same->textureForScale(2), twelve) << "another scale";
+    // White text whose alpha is the coverage, in the renderer's upload format.
+    const engine::Image& img = twelve->image();
+    EXPECT_EQ(img.format, engine::PixelFormat::Argb8888);
+    int ink = 0, clear = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const auto p = zqtest::pixelAt(img, x, y);
+            ASSERT_TRUE(p.r == 255 && p.g == 255 && p.b == 255) << x << "," << y;
+            ink += p.a == 255;
+            clear += p.a == 0;
+        }
+    EXPECT_GT(ink, 0);
+    EXPECT_GT(clear, ink);
+}
+
 TEST_F(EngineTexture, WrappedLabelTakesTheBoxWidthAndGrowsDown) {
     const std::string text = "Tap the numbers in order before the time runs out";
     RefPtr<engine::LabelTTF> one = engine::LabelTTF::create(text, "Fonts/DroidSans.ttf", 16);

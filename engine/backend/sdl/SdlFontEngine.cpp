@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/FileUtils.h"
@@ -135,37 +136,44 @@ bool SdlFontEngine::render(const std::string& text, const TextStyle& style, Imag
     Size size = measure(text, style);
     const int w = std::max(1, static_cast<int>(size.width));
     const int h = std::max(1, static_cast<int>(size.height));
+    // Straight in the renderer's upload format (ARGB words): white, the alpha is the coverage.
     out.width = w;
     out.height = h;
-    out.rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
-    for (std::size_t i = 0; i < out.rgba.size(); i += 4) out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 255;
+    out.format = PixelFormat::Argb8888;
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0x00ffffffu);
 
     const int skip = TTF_FontLineSkip(f);
     for (std::size_t li = 0; li < lines.size(); ++li) {
         if (lines[li].empty()) continue;
         SurfacePtr glyphs(TTF_RenderUTF8_Blended(f, lines[li].c_str(), SDL_Color{255, 255, 255, 255}));
         if (!glyphs) continue;
-        SurfacePtr argb(SDL_ConvertSurfaceFormat(glyphs.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        SurfacePtr argb(glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? glyphs.release()
+                            : SDL_ConvertSurfaceFormat(glyphs.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         if (!argb) continue;
         int x0 = 0;
         if (style.alignment == TextAlignment::Center) x0 = (w - argb->w) / 2;
         if (style.alignment == TextAlignment::Right) x0 = w - argb->w;
         const int y0 = static_cast<int>(li) * skip;
+        // The columns of this line that land inside the picture.
+        const int xs = std::max(0, -x0), xe = std::min(argb->w, w - x0);
         SDL_LockSurface(argb.get());
         const auto* src = static_cast<const std::uint8_t*>(argb->pixels);
         for (int y = 0; y < argb->h; ++y) {
             const int dy = y0 + y;
             if (dy < 0 || dy >= h) continue;
-            for (int x = 0; x < argb->w; ++x) {
-                const int dx = x0 + x;
-                if (dx < 0 || dx >= w) continue;
-                std::uint8_t a = src[static_cast<std::ptrdiff_t>(y) * argb->pitch + x * 4 + 3];
-                std::uint8_t& dst = out.rgba[(static_cast<std::size_t>(dy) * w + dx) * 4 + 3];
-                dst = std::max(dst, a);  // overlapping lines keep the stronger coverage
+            const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(y) * argb->pitch);
+            std::uint32_t* dst = words.data() + static_cast<std::size_t>(dy) * w;
+            for (int x = xs; x < xe; ++x) {
+                // Overlapping lines keep the stronger coverage.
+                std::uint32_t& d = dst[x0 + x];
+                d = std::max(d, row[x] | 0x00ffffffu);
             }
         }
         SDL_UnlockSurface(argb.get());
     }
+    out.rgba.resize(words.size() * 4);
+    std::memcpy(out.rgba.data(), words.data(), out.rgba.size());
     return true;
 }
 

@@ -146,9 +146,12 @@ public:
     bool purgeRequested() const { return purgeRequested_; }
     void applyPurge();
 
-    // Pictures taken into the cache or handed to the renderer in one frame at most.
+    // Pictures taken into the cache or handed to the renderer in one frame at
+    // most: a few small ones, or one full-screen picture (its upload alone
+    // costs a couple of milliseconds in software). Purged pictures are freed
+    // to the same budget a frame.
     static constexpr int kPicturesPerFrame = 3;
-    static constexpr std::size_t kBytesPerFrame = 6u * 1024 * 1024;
+    static constexpr std::size_t kBytesPerFrame = 2u * 1024 * 1024;
 
 private:
     TextureCache();
@@ -159,7 +162,11 @@ private:
     Texture2D* insert(const std::string& path, std::shared_ptr<Image> image, const PixelTraits& traits,
                       const std::string& fullPath);
 
+    // Frees a frame's budget of the purged pictures.
+    void releaseLeaving();
+
     std::unordered_map<std::string, Entry> textures_;
+    std::vector<RefPtr<Texture2D>> leaving_;  // purged, freed a few a frame
     std::unique_ptr<PictureDecoder> decoder_;
     std::uint64_t epoch_ = 1;
     bool purgeRequested_ = false;
