@@ -71,4 +71,8 @@ void prefetchPlayMenu() {
     prefetch(std::move(paths));
 }
 
+void prefetchShop() { prefetch(inDirectory("Menus/shopMenu")); }
+
+void prefetchMainMenu() { prefetch(inDirectory("Menus/mainMenu")); }
+
 }  // namespace pictures

@@ -1,7 +1,8 @@
 // Which pictures the coming screen will show, handed to the texture cache to
 // be decoded ahead while the current one is still up: the next minigame's
 // during its card, the next card's during the end title, the pause menu's while a minigame runs, the game-over
-// screen's during the last loss's title, the play menu's from the main menu.
+// screen's during the last loss's title, the play menu's and the shop's from the main menu,
+// the main menu's from the game over.
 #pragma once
 
 #include <string>
@@ -20,5 +21,8 @@ void prefetchNextCards();
 void prefetchPauseMenu();
 void prefetchGameOver();
 void prefetchPlayMenu();
+void prefetchShop();
+// The main menu's, from the screens that lead back to it after a run.
+void prefetchMainMenu();
 
 }  // namespace pictures

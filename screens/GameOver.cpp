@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/PicturesAhead.h"
 #include "engine/Actions.h"
 #include "engine/Analytics.h"
 #include "engine/Director.h"
@@ -126,6 +127,7 @@ bool GameOver::init() {
 void GameOver::onEnter() {
     Layer::onEnter();
     if (coinsLabel) coinsLabel->setString(screens::counterText(GameManager::singleton()->getCoins()));
+    pictures::prefetchMainMenu();  // the home button's screen
 }
 
 void GameOver::menuCloseCallback(engine::Ref*) {

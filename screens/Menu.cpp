@@ -133,6 +133,7 @@ void Menu::onEnter() {
     }
     updateCoinsText();
     pictures::prefetchPlayMenu();  // the play button's screen
+    pictures::prefetchShop();
 }
 
 void Menu::onExit() {
