@@ -16,8 +16,10 @@
 #include "desktop/SdlEventPump.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Texture.h"
 #include "host/desktop/DesktopHost.h"
 #include "sdl/SdlRenderer.h"
+#include "web/WebPictures.h"
 #include "web/WebStorage.h"
 
 namespace web {
@@ -73,6 +75,9 @@ int WebDriver::prepare() {
     for (const std::string& why : web_.refused) engine::log("web: page parameter left out: %s", why.c_str());
     SDL_SetEventFilter(dropFocusAndVisibility, nullptr);
     installStorageSaving();
+    // No thread can be made here: pictures decoded ahead go to the page's worker.
+    static WebPictures pictures;
+    engine::TextureCache::shared().setOffThreadDecoder(&pictures);
     return 0;
 }
 

@@ -3,9 +3,11 @@
 #include "PictureDecoder.h"
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/OffThreadDecoder.h"
 #include "engine/Platform.h"
 
 namespace engine {
@@ -39,6 +41,13 @@ void PictureDecoder::enqueue(const std::string& path, const std::string& fullPat
     job->picture.epoch = epoch;
     job->loader = loader;
     std::lock_guard lock(mutex_);
+    if (offThread && offThreadDecoder_) {
+        // Refused: the calling thread decodes it, as any job not let off the thread.
+        job->id = nextId_++;
+        if (offThreadDecoder_->start(job->id, fullPath)) job->state = Job::State::Away;
+        jobs_.push_back(std::move(job));
+        return;
+    }
     // Where no thread can be made, the calling thread decodes it, as any job not let off the thread.
     job->offThread = offThread && startWorkerLocked();
     jobs_.push_back(std::move(job));
@@ -58,13 +67,60 @@ void PictureDecoder::runJob(Job& job) {
     job.picture.ok = done.ok;
 }
 
+void PictureDecoder::setOffThreadDecoder(OffThreadDecoder* decoder) {
+    std::lock_guard lock(mutex_);
+    for (auto& job : jobs_) {
+        if (job->state == Job::State::Away) job->state = Job::State::Queued;
+    }
+    offThreadDecoder_ = decoder;
+}
+
+void PictureDecoder::collectAwayLocked(const Job* until, std::size_t maxResults) {
+    if (!offThreadDecoder_) return;
+    std::size_t collected = 0;
+    while (collected < maxResults) {
+        const std::optional<std::uint64_t> id = offThreadDecoder_->finished();
+        if (!id) return;
+        auto it = std::find_if(jobs_.begin(), jobs_.end(),
+                               [&](const auto& j) { return j->state == Job::State::Away && j->id == *id; });
+        std::string error;
+        if (it == jobs_.end()) {  // claimed or cancelled meanwhile
+            offThreadDecoder_->take(nullptr, error);
+            continue;
+        }
+        ++collected;
+        Job& job = **it;
+        auto image = std::make_shared<Image>();
+        bool ok = offThreadDecoder_->take(image.get(), error);
+        if (ok && (image->empty() || image->format != PixelFormat::Argb8888 ||
+                   image->rgba.size() != static_cast<std::size_t>(image->width) * image->height * 4)) {
+            ok = false;
+            error = "its pixels came back malformed";
+        }
+        if (ok) {
+            job.picture.traits = examinePixels(*image);
+            job.picture.image = std::move(image);
+            job.picture.ok = true;
+            job.state = Job::State::Done;
+        } else {
+            if (!error.empty())
+                log("PictureDecoder: \"%s\" was not decoded off the game thread (%s); it is decoded on the game thread",
+                job.picture.path.c_str(), error.c_str());
+            job.state = Job::State::Queued;
+        }
+        if (&job == until) return;
+    }
+}
+
 std::optional<DecodedPicture> PictureDecoder::claim(const std::string& path) {
     std::unique_lock lock(mutex_);
     auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const auto& j) { return j->picture.path == path; });
     if (it == jobs_.end()) return std::nullopt;
     std::shared_ptr<Job> job = *it;
+    // Its result may be back already; if not, nobody waits for it (it is dropped when it comes).
+    if (job->state == Job::State::Away) collectAwayLocked(job.get(), std::numeric_limits<std::size_t>::max());
     jobs_.erase(it);
-    if (job->state == Job::State::Queued) {
+    if (job->state == Job::State::Queued || job->state == Job::State::Away) {
         lock.unlock();
         runJob(*job);
         return std::move(job->picture);
@@ -77,13 +133,14 @@ std::vector<DecodedPicture> PictureDecoder::takeFinished(int maxCount, std::size
     std::vector<DecodedPicture> taken;
     std::size_t bytes = 0;
     std::unique_lock lock(mutex_);
+    collectAwayLocked(nullptr, static_cast<std::size_t>(std::max(maxCount, 0)));
     while (!jobs_.empty() && static_cast<int>(taken.size()) < maxCount && (taken.empty() || bytes < maxBytes)) {
         std::shared_ptr<Job> job = jobs_.front();
-        if (job->state == Job::State::Decoding) break;
+        if (job->state == Job::State::Decoding || job->state == Job::State::Away) break;
         if (job->state == Job::State::Queued) {
             if (job->offThread) break;  // the worker will come to it
             // Without a worker every decode-ahead lands on the game thread: one a frame keeps frames on time.
-            if (noWorker_ && !taken.empty()) break;
+            if ((noWorker_ || offThreadDecoder_) && !taken.empty()) break;
             jobs_.pop_front();
             lock.unlock();
             runJob(*job);
@@ -109,6 +166,12 @@ void PictureDecoder::cancel(const ImageLoader* loader) {
 
 void PictureDecoder::waitForFront() {
     std::unique_lock lock(mutex_);
+    // The off-thread decoder answers only between frames: a front job it
+    // has not finished yet is left to the calling thread.
+    if (!jobs_.empty() && jobs_.front()->state == Job::State::Away) {
+        collectAwayLocked(jobs_.front().get(), std::numeric_limits<std::size_t>::max());
+        if (jobs_.front()->state == Job::State::Away) jobs_.front()->state = Job::State::Queued;
+    }
     finished_.wait(lock, [&] {
         if (jobs_.empty()) return true;
         const Job& front = *jobs_.front();

@@ -1,5 +1,6 @@
 // The texture cache's decode-ahead queue: picture files decoded into pixels
-// on a worker thread (or, when asked, on the calling thread), handed back in
+// on a worker thread, by an off-thread decoder the platform installed (see
+// OffThreadDecoder.h), or, when asked, on the calling thread, handed back in
 // the order they were asked for. Only decoding happens off the game thread;
 // textures are made by the cache, on the game thread.
 #pragma once
@@ -19,6 +20,7 @@
 namespace engine {
 
 class ImageLoader;
+class OffThreadDecoder;
 
 struct DecodedPicture {
     std::string path;      // as the game names it
@@ -39,7 +41,11 @@ public:
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-    // Queues a file; `offThread` lets the worker take it.
+    // From now on, jobs let off the thread go to `decoder` (not owned; null:
+    // the worker thread again) instead of the worker thread. Jobs it still
+    // has are decoded on the calling thread when it is taken away.
+    void setOffThreadDecoder(OffThreadDecoder* decoder);
+    // Queues a file; `offThread` lets the worker (or the off-thread decoder) take it.
     void enqueue(const std::string& path, const std::string& fullPath, ImageLoader* loader, bool offThread,
                  std::uint64_t epoch);
     bool has(const std::string& path) const;
@@ -64,8 +70,14 @@ private:
         DecodedPicture picture;
         ImageLoader* loader = nullptr;
         bool offThread = false;
-        enum class State { Queued, Decoding, Done } state = State::Queued;
+        std::uint64_t id = 0;  // the off-thread decoder's job number
+        // Away: with the off-thread decoder, which is polled, never waited for.
+        enum class State { Queued, Decoding, Away, Done } state = State::Queued;
     };
+    // Takes in, in order, up to `maxResults` of the off-thread decoder's
+    // finished jobs (results of jobs no longer queued cost nothing); stops
+    // after `until`'s. A failed job falls back to the calling thread.
+    void collectAwayLocked(const Job* until, std::size_t maxResults);
     // False when no thread can be made (a browser page without threads, a
     // process at its limit): the jobs then stay on the calling thread.
     bool startWorkerLocked();
@@ -79,6 +91,8 @@ private:
     std::thread worker_;
     bool stopping_ = false;
     bool noWorker_ = false;
+    OffThreadDecoder* offThreadDecoder_ = nullptr;
+    std::uint64_t nextId_ = 1;
 };
 
 }  // namespace engine

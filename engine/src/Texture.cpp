@@ -212,6 +212,8 @@ void TextureCache::prefetch(const std::vector<std::string>& paths) {
 
 void TextureCache::setDecodeOnWorker(bool on) { decodeOnWorker_ = on; }
 
+void TextureCache::setOffThreadDecoder(OffThreadDecoder* decoder) { decoder_->setOffThreadDecoder(decoder); }
+
 void TextureCache::releaseLeaving() {
     std::size_t bytes = 0;
     std::size_t n = 0;

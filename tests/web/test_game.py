@@ -8,9 +8,11 @@ reload; a broken stored file. Seeds are picked so that the arcade's first
 minigame is the one a test needs (the same seed gives the same minigames as
 the desktop program).
 """
+import base64
 import json
 import os
 import shutil
+import struct
 import sys
 import tempfile
 import time
@@ -213,6 +215,91 @@ class Lifecycle(GameTest):
         played = self.game.page.arrival(i) - began
         self.assertGreater(played, 10 + self.AWAY - 0.6, "the time away counted against the minigame")
         self.assertLess(played, 10 + self.AWAY + 3, "the minigame ran on far too long")
+
+
+class Pictures(GameTest):
+    def test_the_worker_turns_a_files_bytes_into_the_renderers_pixels(self):
+        self.game.open(tap=False)
+        got = self.game.page.evaluate(ASK_THE_WORKER, await_promise=True)
+        self.assertEqual(got["refused"], "none", "a message naming a path was answered")
+        self.assertFalse(got["garbage"]["ok"])
+        self.assertTrue(got["garbage"]["error"])
+        icon = images.load(os.path.join(build_dir(), "icon-256.png"))
+        self.assertEqual((got["width"], got["height"]), (icon.get_width(), icon.get_height()))
+        # cairo's words are 0xAARRGGBB too, with the colour premultiplied by the alpha.
+        ours = base64.b64decode(got["pixels"])
+        theirs = bytes(icon.get_data())
+        stride = icon.get_stride()
+        worst = 0
+        for y in range(icon.get_height()):
+            for x in range(icon.get_width()):
+                o = struct.unpack_from("<I", ours, (y * icon.get_width() + x) * 4)[0]
+                t = struct.unpack_from("<I", theirs, y * stride + x * 4)[0]
+                a = o >> 24
+                self.assertEqual(a, t >> 24, "alpha at %d,%d" % (x, y))
+                if a == 255:
+                    self.assertEqual(o, t, "pixel %d,%d" % (x, y))
+                for shift in (16, 8, 0):
+                    worst = max(worst, abs(((o >> shift) & 255) * a / 255 - ((t >> shift) & 255)))
+        self.assertLessEqual(worst, 1.0, "a see-through pixel's colour")
+
+    def test_pictures_decoded_ahead_come_back_from_the_worker(self):
+        start = self.game.open()
+        self.game.page.wait_true("Module.zqPictures.counts.back > 0", 20, "a picture back from the worker")
+        self.game.arcade()
+        lines = [c[1] for c in self.game.page.console[start:]]
+        self.assertFalse([l for l in lines if "picture worker" in l or "off the game thread" in l], lines)
+        self.assertEqual(self.game.page.errors, [])
+
+    def test_without_the_worker_the_game_thread_decodes_them_with_one_log_line(self):
+        # The page's worker is pointed at a script that is not there: it fails after the first jobs went to it.
+        self.game.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": MISSING_WORKER})
+        start = self.game.open("seed=%d" % SEED_FLIES_FIRST)
+        _, scene = self.game.arcade()
+        self.assertEqual(scene["layers"][0], "FliesGame")
+        self.game.sleep_frames(0.5)
+        lines = [c[1] for c in self.game.page.console[start:]]
+        self.assertEqual(len([l for l in lines if "picture worker cannot run" in l]), 1, lines)
+        self.assertFalse([l for l in lines if "off the game thread" in l], lines)
+        self.assertEqual(self.game.page.evaluate("Module.zqPictures.counts.back"), 0)
+        self.assertGreater(self.game.page.evaluate("Module.zqPictures.counts.sent"), 0,
+                           "no job was under way when the worker failed")
+
+
+MISSING_WORKER = """
+(() => {
+  const Real = window.Worker;
+  window.Worker = function (url) { return new Real(url === 'zq-decoder-worker.js' ? 'no-such-worker.js' : url); };
+})();
+"""
+
+# A worker of its own, asked three things: the site's icon, a message that
+# names a path instead of giving bytes (never answered), and bytes that are no picture.
+ASK_THE_WORKER = """
+(async () => {
+  const icon = await (await fetch('icon-256.png')).arrayBuffer();
+  const worker = new Worker('zq-decoder-worker.js');
+  const replies = {};
+  const done = new Promise((resolve, reject) => {
+    worker.onerror = (e) => reject(new Error('the worker failed: ' + e.message));
+    worker.onmessage = (e) => {
+      if (e.data.broken !== undefined) reject(new Error('broken: ' + e.data.broken));
+      replies[e.data.id] = e.data;
+      if (replies[1] && replies[3]) resolve();
+    };
+  });
+  worker.postMessage({ id: 1, bytes: icon }, [icon]);
+  worker.postMessage({ id: 2, path: '/assets/Menu/background.png' });
+  worker.postMessage({ id: 3, bytes: new TextEncoder().encode('not a picture at all').buffer });
+  await done;
+  worker.terminate();
+  const px = new Uint8Array(replies[1].pixels);
+  let text = '';
+  for (let i = 0; i < px.length; i += 0x8000) text += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
+  return { width: replies[1].width, height: replies[1].height, pixels: btoa(text),
+           refused: replies[2] ? 'answered' : 'none', garbage: replies[3] };
+})()
+"""
 
 
 class SavedProgress(GameTest):

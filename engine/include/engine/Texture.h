@@ -105,6 +105,7 @@ private:
 class Renderer;
 class PictureDecoder;
 class ImageLoader;
+class OffThreadDecoder;
 
 class TextureCache {
 public:
@@ -128,6 +129,9 @@ public:
     // allows it (the default). False: they decode on the game thread, a few a
     // frame, in order, so tests see the same frames whatever the machine.
     void setDecodeOnWorker(bool on);
+    // Prefetches let off the game thread go to this decoder (not owned; null:
+    // the worker thread) instead of a worker thread (see OffThreadDecoder.h).
+    void setOffThreadDecoder(OffThreadDecoder* decoder);
     // Called once a frame by the director: takes up to a budget of decoded
     // pictures into the cache and, with a renderer, uploads them.
     void takePrefetched(Renderer* renderer);

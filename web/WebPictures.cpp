@@ -1,0 +1,44 @@
+// The picture worker's results into the game's images (see WebPictures.h).
+#include "web/WebPictures.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+namespace web {
+
+bool WebPictures::start(std::uint64_t id, const std::string& fullPath) {
+    return EM_ASM_INT({ return Module['zqPictures'].start($0, UTF8ToString($1)); }, static_cast<double>(id),
+                      fullPath.c_str()) != 0;
+}
+
+std::optional<std::uint64_t> WebPictures::finished() {
+    const double id = EM_ASM_DOUBLE({ return Module['zqPictures'].finished(); });
+    if (id <= 0) return std::nullopt;
+    return static_cast<std::uint64_t>(id);
+}
+
+bool WebPictures::take(engine::Image* out, std::string& error) {
+    const bool ok = EM_ASM_INT({ return Module['zqPictures'].head().ok ? 1 : 0; }) != 0;
+    if (!ok) {
+        const int length = EM_ASM_INT({ return lengthBytesUTF8(String(Module['zqPictures'].head().error || '')); });
+        std::string why(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+        EM_ASM({ stringToUTF8(String(Module['zqPictures'].head().error || ''), $0, $1); }, why.data(),
+               static_cast<int>(why.size()));
+        why.resize(why.size() - 1);
+        error = why;
+    } else if (out) {
+        const int width = EM_ASM_INT({ return Module['zqPictures'].head().width | 0; });
+        const int height = EM_ASM_INT({ return Module['zqPictures'].head().height | 0; });
+        const int bytes = EM_ASM_INT({ return Module['zqPictures'].head().pixels.byteLength | 0; });
+        out->width = width;
+        out->height = height;
+        out->format = engine::PixelFormat::Argb8888;
+        out->rgba.resize(static_cast<std::size_t>(bytes > 0 ? bytes : 0));
+        EM_ASM({ HEAPU8.set(new Uint8Array(Module['zqPictures'].head().pixels), $0); }, out->rgba.data());
+    }
+    EM_ASM({ Module['zqPictures'].drop(); });
+    return ok;
+}
+
+}  // namespace web
