@@ -9,6 +9,7 @@
 
 #include "engine/Dictionary.h"
 #include "engine/Layer.h"
+#include "engine/Random.h"
 
 class GameManager {
 public:
@@ -53,6 +54,11 @@ public:
     void continueGame();
     void resetWholeGame();
     void getOneRandomMiniGame();
+    // The id the next random pick would give if it were made now, drawn from
+    // a copy of the generator so the game's own draws are untouched (the
+    // pictures of that card are decoded ahead; a minigame drawing more
+    // numbers meanwhile only makes the guess miss).
+    int peekNextRandomMinigame() const;
     bool minigamePlayedRecently(int id) const;
     void addMinigamePlayedRecently(int id);
     // The last four ids picked at random, oldest first (for tests and tools).
@@ -129,6 +135,8 @@ private:
     GameManager() = default;
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
+    // A random id not among the last four picked, from `source`.
+    int drawMinigame(engine::Rand48& source) const;
 
     int lives = 3;
     int level = 0;

@@ -118,12 +118,22 @@ void GameManager::runConcreteGame(int id) {
 
 void GameManager::getOneRandomMiniGame() {
     engine::Director::shared().purgeCachedData();
-    int id = 0;
-    do {
-        id = static_cast<int>(engine::Random::lrand48() % kMinigameCount) + 1;
-    } while (minigamePlayedRecently(id));
+    int id = drawMinigame(engine::Random::uniform());
     setCurrentGameId(id);
     addMinigamePlayedRecently(id);
+}
+
+int GameManager::peekNextRandomMinigame() const {
+    engine::Rand48 copy = engine::Random::uniform();
+    return drawMinigame(copy);
+}
+
+int GameManager::drawMinigame(engine::Rand48& source) const {
+    int id = 0;
+    do {
+        id = static_cast<int>(source.next() % kMinigameCount) + 1;
+    } while (minigamePlayedRecently(id));
+    return id;
 }
 
 bool GameManager::minigamePlayedRecently(int id) const {

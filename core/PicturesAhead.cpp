@@ -52,13 +52,11 @@ void prefetchMinigame(int id) {
 
 void prefetchNextCards() {
     GameManager* game = GameManager::singleton();
-    std::vector<std::string> cards;
-    for (int id = 1; id <= 12; ++id) {
-        const bool candidate = game->isSingleGameMode() ? static_cast<unsigned>(id) == game->getCurrentGameId()
-                                                        : !game->minigamePlayedRecently(id);
-        if (candidate) cards.push_back(game->getAssetsDirectoryFor(id) + "/presentation" + game->getLanguageLabel() + ".jpg");
-    }
-    prefetch(std::move(cards));
+    // The pick is made when this title ends; the guess is right unless the
+    // minigame still draws random numbers under its title.
+    const int next = game->isSingleGameMode() ? static_cast<int>(game->getCurrentGameId())
+                                              : game->peekNextRandomMinigame();
+    prefetch({game->getAssetsDirectoryFor(next) + "/presentation" + game->getLanguageLabel() + ".jpg"});
 }
 
 void prefetchPauseMenu() { prefetch(inDirectory("Menus/pauseMenu")); }

@@ -15,8 +15,8 @@ namespace pictures {
 std::vector<std::string> inDirectory(const std::string& dir);
 
 void prefetchMinigame(int id);
-// The cards the next pick can show: the same minigame's in single-minigame
-// mode, otherwise every minigame's that the random pick does not rule out.
+// The card the next pick will show: the same minigame's in single-minigame
+// mode, otherwise the one the random pick gives if nothing draws before it.
 void prefetchNextCards();
 void prefetchPauseMenu();
 void prefetchGameOver();

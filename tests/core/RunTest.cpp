@@ -115,6 +115,8 @@ TEST_F(CoreRun, RandomPickFollowsTheGeneratorAndSkipsTheLastFour) {
         std::rotate(std::begin(recent), std::begin(recent) + 1, std::end(recent));
         recent[3] = expected;
 
+        ASSERT_EQ(gm->peekNextRandomMinigame(), expected) << "pick " << pick << ", looked at ahead";
+        ASSERT_EQ(gm->peekNextRandomMinigame(), expected) << "looking ahead draws nothing";
         gm->getOneRandomMiniGame();
         ASSERT_EQ(static_cast<int>(gm->getCurrentGameId()), expected) << "pick " << pick;
         ASSERT_TRUE(std::equal(std::begin(recent), std::end(recent), gm->getRecentlyPlayed()));
