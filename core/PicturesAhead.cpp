@@ -50,14 +50,23 @@ void prefetchMinigame(int id) {
     if (!dir.empty()) prefetch(inDirectory(dir));
 }
 
+namespace {
+std::string cardOf(int id) {
+    GameManager* game = GameManager::singleton();
+    return game->getAssetsDirectoryFor(id) + "/presentation" + game->getLanguageLabel() + ".jpg";
+}
+}  // namespace
+
 void prefetchNextCards() {
     GameManager* game = GameManager::singleton();
     // The pick is made when this title ends; the guess is right unless the
     // minigame still draws random numbers under its title.
     const int next = game->isSingleGameMode() ? static_cast<int>(game->getCurrentGameId())
                                               : game->peekNextRandomMinigame();
-    prefetch({game->getAssetsDirectoryFor(next) + "/presentation" + game->getLanguageLabel() + ".jpg"});
+    prefetch({cardOf(next)});
 }
+
+void prefetchFirstArcadeCard() { prefetch({cardOf(GameManager::singleton()->peekNextRandomMinigame())}); }
 
 void prefetchPauseMenu() { prefetch(inDirectory("Menus/pauseMenu")); }
 

@@ -18,6 +18,8 @@ void prefetchMinigame(int id);
 // The card the next pick will show: the same minigame's in single-minigame
 // mode, otherwise the one the random pick gives if nothing draws before it.
 void prefetchNextCards();
+// The card the arcade's first pick will show, from the play menu.
+void prefetchFirstArcadeCard();
 void prefetchPauseMenu();
 void prefetchGameOver();
 void prefetchPlayMenu();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/PicturesAhead.h"
 #include "engine/Analytics.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
@@ -41,6 +42,7 @@ bool MenuPlay::init() {
     auto* menu = engine::Menu::create(arcade, choose);
     menu->setPosition(0, 0);
     addChild(menu, 1);
+    pictures::prefetchFirstArcadeCard();  // the arcade button's card
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "ScreenTestSupport.h"
 #include "core/GameManager.h"
 #include "engine/Store.h"
+#include "engine/Texture.h"
 #include "screens/Menu.h"
 #include "screens/MenuGameSelection.h"
 #include "screens/MenuPlay.h"
@@ -84,3 +85,14 @@ TEST_F(ScreenPlayMenu, ButtonPicturesTakeTheLanguageLabel) {
 }
 
 }  // namespace
+
+TEST_F(ScreenPlayMenu, TheArcadeButtonsCardIsDecodedBeforeItIsPressed) {
+    GameManager* gm = GameManager::singleton();
+    const int next = gm->peekNextRandomMinigame();
+    const std::string card = gm->getAssetsDirectoryFor(next) + "/presentation" + gm->getLanguageLabel() + ".jpg";
+    engine::TextureCache::shared().finishPrefetches();
+    EXPECT_NE(engine::TextureCache::shared().textureForKey(card), nullptr) << card;
+    stage->tap({160, 340});
+    stage->advanceFrames(1);
+    EXPECT_EQ(static_cast<int>(gm->getCurrentGameId()), next);
+}
