@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/FileWrite.h"
+
 namespace desktop {
 
 LineFile::~LineFile() {
@@ -24,19 +26,11 @@ bool LineFile::open(const std::string& path) {
 
 void LineFile::write(const std::string& line) {
     if (fd_ < 0 || failed()) return;
-    const char* p = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error_ = n < 0 ? std::strerror(errno) : "the device takes no more";
-            // A device that cannot be cut back (a pipe, /dev/full) has no half line to keep anyway.
-            [[maybe_unused]] int cut = ::ftruncate(fd_, wholeLines_);
-            return;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    if (!engine::writeAllBytes(fd_, line.data(), line.size())) {
+        error_ = std::strerror(errno);
+        // A device that cannot be cut back (a pipe, /dev/full) has no half line to keep anyway.
+        [[maybe_unused]] int cut = ::ftruncate(fd_, wholeLines_);
+        return;
     }
     wholeLines_ += static_cast<off_t>(line.size());
 }

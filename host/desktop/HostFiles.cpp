@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/FileWrite.h"
 #include "engine/Log.h"
 
 namespace host {
@@ -57,21 +58,6 @@ struct FileDescriptor {
     }
 };
 
-bool writeAll(int fd, const std::string& content) {
-    const char* p = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -159,7 +145,7 @@ bool writeWholeFileAtomically(const std::string& path, const std::string& conten
     // mkstemp makes the file private; the host's files keep the mode they had.
     struct stat old {};
     mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
-    bool ok = writeAll(file.fd, content) && ::fchmod(file.fd, mode) == 0 && ::fsync(file.fd) == 0;
+    bool ok = engine::writeAllBytes(file.fd, content.data(), content.size()) && ::fchmod(file.fd, mode) == 0 && ::fsync(file.fd) == 0;
     int error = errno;
     if (!file.close() && ok) {
         ok = false;

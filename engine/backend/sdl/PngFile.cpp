@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/FileWrite.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -69,16 +71,10 @@ bool writePngFile(SDL_Surface* surface, const std::string& path, std::string& er
         error = std::strerror(errno);
         return false;
     }
-    std::size_t done = 0;
-    while (done < png.size()) {
-        ssize_t n = ::write(fd, png.data() + done, png.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? std::strerror(errno) : "the device takes no more";
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!writeAllBytes(fd, png.data(), png.size())) {
+        error = std::strerror(errno);
+        ::close(fd);
+        return false;
     }
     if (::close(fd) != 0) {
         error = std::strerror(errno);
