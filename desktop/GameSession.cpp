@@ -156,6 +156,16 @@ void GameSession::frame(double dtSeconds, bool draw) {
     if (draw) screenshots_.writeDue(now, *renderer_);
 }
 
+bool GameSession::windowFrame(double dtSeconds, engine::Size pixels) {
+    if (router_->holds(InputRouter::Minimised)) {
+        services_->host().beginFrame();
+        return false;
+    }
+    engine::View::shared().setFrameSize(pixels.width, pixels.height);
+    frame(dtSeconds, true);
+    return true;
+}
+
 // The game is frozen: its last picture stays, with the host's overlay over it.
 void GameSession::drawSuspended() {
     engine::Director& director = engine::Director::shared();

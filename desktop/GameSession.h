@@ -53,6 +53,10 @@ public:
     // One frame at the clock's current time: input, the game's update and,
     // when `draw`, its picture with the host's overlay over it.
     void frame(double dtSeconds, bool draw);
+    // One frame shown in a window of `pixels`; while the window is
+    // minimised (or the page hidden) nothing runs or draws, only the host
+    // hears of the frame. False for such a frame.
+    bool windowFrame(double dtSeconds, engine::Size pixels);
     // An output (the trace, the record, a screenshot) could not be written:
     // the run should stop.
     bool failed() const;

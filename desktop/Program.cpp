@@ -12,11 +12,9 @@
 #include <thread>
 
 #include "desktop/DesktopWindow.h"
-#include "desktop/InputRouter.h"
 #include "desktop/SdlEventPump.h"
 #include "engine/Director.h"
 #include "engine/Texture.h"
-#include "host/desktop/DesktopHost.h"
 #include "sdl/SdlRenderer.h"
 
 namespace desktop {
@@ -93,13 +91,10 @@ void Program::runWindowed() {
         double dt = std::min(std::chrono::duration<double>(start - last).count(), 0.1);
         last = start;
         // Minimised, there is nothing to draw: wait for the window to come back.
-        if (session_.input().holds(InputRouter::Minimised)) {
-            session_.host().beginFrame();
+        if (!session_.windowFrame(dt, window_->pixelSize())) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
-        engine::View::shared().setFrameSize(window_->pixelSize().width, window_->pixelSize().height);
-        session_.frame(dt, true);
         ++frames;
         // Vsync paces a 60 Hz screen; on faster screens (or without vsync) keep to 60 frames a second.
         auto spent = clock::now() - start;

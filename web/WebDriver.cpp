@@ -109,13 +109,7 @@ void WebDriver::animationFrame() {
     double dt = std::min(std::chrono::duration<double>(now - last_).count(), 0.1);
     last_ = now;
     // In the background the game does not run (as a minimised window); the page keeps its last picture.
-    if (session_.input().holds(desktop::InputRouter::Minimised)) {
-        session_.host().beginFrame();
-        return;
-    }
-    engine::Size px = window_->pixelSize();
-    engine::View::shared().setFrameSize(px.width, px.height);
-    session_.frame(dt, true);
+    session_.windowFrame(dt, window_->pixelSize());
 }
 
 void WebDriver::deviceMotion(double x, double y, double z) {
