@@ -4,6 +4,7 @@
 #include "core/PicturesAhead.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "core/GameManager.h"
@@ -43,19 +44,55 @@ std::vector<std::string> inDirectory(const std::string& dir) {
 
 namespace {
 void prefetch(std::vector<std::string> paths) { engine::TextureCache::shared().prefetch(paths); }
+
+constexpr int kMinigames = 12;
+const char* const kMenuBackground = "Menus/otherMenus/background.png";
+
+void append(std::vector<std::string>& to, std::vector<std::string> more) {
+    for (std::string& p : more) to.push_back(std::move(p));
+}
+
+// The shelves show a question mark (in the collection's folder) for a minigame never played.
+std::vector<std::string> thumbnails() {
+    std::vector<std::string> out;
+    for (int id = 1; id <= kMinigames; ++id) {
+        if (GameManager::singleton()->hasEverBeenPlayed(id)) out.push_back(thumbnailOf(id));
+    }
+    return out;
+}
 }  // namespace
+
+std::string thumbnailOf(int id) {
+    GameManager* game = GameManager::singleton();
+    return game->getAssetsDirectoryFor(id) + "/thumbnail" + game->getLanguageLabel() + ".jpg";
+}
 
 void prefetchMinigame(int id) {
     const std::string dir = GameManager::singleton()->getAssetsDirectoryFor(id);
     if (!dir.empty()) prefetch(inDirectory(dir));
 }
 
-namespace {
 std::string cardOf(int id) {
     GameManager* game = GameManager::singleton();
     return game->getAssetsDirectoryFor(id) + "/presentation" + game->getLanguageLabel() + ".jpg";
 }
+
+std::string heartOf(int id, int n) {
+    return GameManager::singleton()->getAssetsDirectoryFor(id) + "/heart_" + std::to_string(n) + ".png";
+}
+
+namespace {
+// A card and the overlay over it: the pause button, the coins and the hearts.
+void prefetchCard(int id) {
+    prefetch({cardOf(id), "buttonPause.png", "Menus/otherMenus/coin.png", "Menus/otherMenus/plus1coin.png",
+              heartOf(id, 1), heartOf(id, 2), heartOf(id, 3)});
+}
 }  // namespace
+
+void prefetchPicked(int id) {
+    prefetchCard(id);
+    prefetchMinigame(id);
+}
 
 void prefetchNextCards() {
     GameManager* game = GameManager::singleton();
@@ -63,22 +100,54 @@ void prefetchNextCards() {
     // minigame still draws random numbers under its title.
     const int next = game->isSingleGameMode() ? static_cast<int>(game->getCurrentGameId())
                                               : game->peekNextRandomMinigame();
-    prefetch({cardOf(next)});
+    prefetchCard(next);
 }
 
-void prefetchFirstArcadeCard() { prefetch({cardOf(GameManager::singleton()->peekNextRandomMinigame())}); }
+void prefetchFirstArcadeCard() { prefetchCard(GameManager::singleton()->peekNextRandomMinigame()); }
 
 void prefetchPauseMenu() { prefetch(inDirectory("Menus/pauseMenu")); }
 
 void prefetchGameOver() { prefetch(inDirectory("Menus/gameOver")); }
 
 void prefetchPlayMenu() {
-    std::vector<std::string> paths{"Menus/otherMenus/background.png"};
-    for (std::string& p : inDirectory("Menus/collectionMenu")) paths.push_back(std::move(p));
+    std::vector<std::string> paths{kMenuBackground};
+    append(paths, inDirectory("Menus/collectionMenu"));
+    prefetch(std::move(paths));
+}
+
+void prefetchCollection() {
+    std::vector<std::string> paths = inDirectory("Menus/collectionMenu");
+    append(paths, thumbnails());
     prefetch(std::move(paths));
 }
 
 void prefetchShop() { prefetch(inDirectory("Menus/shopMenu")); }
+
+void prefetchOptions() {
+    // Both languages' buttons: the options swap them in place.
+    std::vector<std::string> paths{kMenuBackground};
+    append(paths, engine::FileUtils::shared().listFiles("Menus/optionsMenu", {".png"}));
+    prefetch(std::move(paths));
+}
+
+void prefetchScoresMenu() {
+    std::vector<std::string> paths{kMenuBackground};
+    append(paths, inDirectory("Menus/highScoresMenu"));
+    prefetch(std::move(paths));
+}
+
+void prefetchCredits() {
+    prefetch({kMenuBackground, "Menus/otherMenus/trelvanLogo.png", "Menus/otherMenus/engine_landscape.png",
+              "Menus/otherMenus/sfxProviderLogo.png"});
+}
+
+void prefetchShelfScreens() {
+    std::vector<std::string> paths{kMenuBackground, "Menus/otherMenus/prizeCup.png"};
+    append(paths, inDirectory("Menus/collectionMenu"));
+    append(paths, inDirectory("Menus/highScoresMenu"));
+    append(paths, thumbnails());
+    prefetch(std::move(paths));
+}
 
 void prefetchMainMenu() { prefetch(inDirectory("Menus/mainMenu")); }
 

@@ -2,7 +2,9 @@
 // be decoded ahead while the current one is still up: the next minigame's
 // during its card, the next card's during the end title, the pause menu's while a minigame runs, the game-over
 // screen's during the last loss's title, the play menu's and the shop's from the main menu,
-// the main menu's from the game over.
+// the options', the scores menu's and the main menu's neighbours from the main menu,
+// the credits' from the options, the leaderboards' and the player's scores' from
+// the scores menu, the main menu's from the game over.
 #pragma once
 
 #include <string>
@@ -14,16 +16,35 @@ namespace pictures {
 // those in that language and those in none.
 std::vector<std::string> inDirectory(const std::string& dir);
 
+// A minigame's picture on the shelves (collection, leaderboards, the player's
+// scores): a small picture of its own (its card drawn at shelf size), in the
+// player's language.
+std::string thumbnailOf(int id);
+
+// A minigame's card (its presentation picture, in the player's language).
+std::string cardOf(int id);
+// The overlay's heart `n` (1 to 3) over minigame `id` and its card.
+std::string heartOf(int id, int n);
+
 void prefetchMinigame(int id);
+// A minigame picked in the collection: its card and overlay, then its own pictures.
+void prefetchPicked(int id);
 // The card the next pick will show: the same minigame's in single-minigame
 // mode, otherwise the one the random pick gives if nothing draws before it.
 void prefetchNextCards();
-// The card the arcade's first pick will show, from the play menu.
+// The card (and its overlay) the arcade's first pick will show, from the play menu.
 void prefetchFirstArcadeCard();
+// The collection's shelves, from the play menu.
+void prefetchCollection();
 void prefetchPauseMenu();
 void prefetchGameOver();
 void prefetchPlayMenu();
 void prefetchShop();
+void prefetchOptions();
+void prefetchScoresMenu();
+void prefetchCredits();
+// The leaderboards and the player's scores: the shelves with every thumbnail.
+void prefetchShelfScreens();
 // The main menu's, from the screens that lead back to it after a run.
 void prefetchMainMenu();
 

@@ -147,8 +147,7 @@ void CommonLayer::onEnter() {
     // Only three heart pictures exist; more lives than that are not drawn.
     const int heartCount = std::clamp(game->getLives(), 0, 3);
     for (int i = 0; i < heartCount; ++i) {
-        std::string path = game->getAssetsDirectory() + "/heart_" + std::to_string(i + 1) + ".png";
-        hearts[i] = engine::Sprite::create(path);
+        hearts[i] = engine::Sprite::create(pictures::heartOf(static_cast<int>(game->getCurrentGameId()), i + 1));
         hearts[i]->setPosition(157 + 29 * i, 453);
         hearts[i]->setVisible(true);
         addChild(hearts[i], 1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/PicturesAhead.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
@@ -20,8 +21,7 @@ PresentationLayer* PresentationLayer::create() { return engine::createObject<Pre
 bool PresentationLayer::init() {
     if (!engine::Layer::init()) return false;
     GameManager* game = GameManager::singleton();
-    std::string path = game->getAssetsDirectory() + "/presentation" + game->getLanguageLabel() + ".jpg";
-    engine::Sprite* picture = engine::Sprite::create(path);
+    engine::Sprite* picture = engine::Sprite::create(pictures::cardOf(static_cast<int>(game->getCurrentGameId())));
     picture->setPosition(160, 240);
     picture->setVisible(true);
     addChild(picture, 0);

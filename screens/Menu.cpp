@@ -132,8 +132,11 @@ void Menu::onEnter() {
         engine::log("Menu onEnter: pinstance restored: %p", static_cast<void*>(pinstance));
     }
     updateCoinsText();
-    pictures::prefetchPlayMenu();  // the play button's screen
+    // The screens one tap away, the likeliest first.
+    pictures::prefetchPlayMenu();
     pictures::prefetchShop();
+    pictures::prefetchScoresMenu();
+    pictures::prefetchOptions();
 }
 
 void Menu::onExit() {

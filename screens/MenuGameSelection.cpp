@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/GameManager.h"
+#include "core/PicturesAhead.h"
 #include "engine/Analytics.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -55,6 +56,7 @@ void MenuGameSelection::touchEnded(engine::Touch* touch) {
     if (id == 0 || !gm->hasEverBeenPlayed(id)) return;
     gm->playSoundEffect("Sounds/sfx-menu-select.mp3", false);
     pendingGameId = id;
+    pictures::prefetchPicked(id);  // decoded while the tap's sound plays
     // Already scheduled (a second quick tap): the running timer is kept, only the id changes.
     schedule(&MenuGameSelection::startMinigame, 0.3f);
 }

@@ -6,6 +6,7 @@
 #include "screens/MenuOptions.h"
 
 #include "core/GameManager.h"
+#include "core/PicturesAhead.h"
 #include "engine/Actions.h"
 #include "engine/Analytics.h"
 #include "engine/Director.h"
@@ -93,6 +94,7 @@ bool MenuOptions::init() {
     const bool effects = gm->getSoundEffectsEnabled();
     effectsOnIndicator = addIndicator(this, "Menus/optionsMenu/3on.png", 144, effects);
     effectsOffIndicator = addIndicator(this, "Menus/optionsMenu/3off.png", 144, !effects);
+    pictures::prefetchCredits();  // the credits button's screen
     return true;
 }
 

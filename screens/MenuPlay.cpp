@@ -43,6 +43,7 @@ bool MenuPlay::init() {
     menu->setPosition(0, 0);
     addChild(menu, 1);
     pictures::prefetchFirstArcadeCard();  // the arcade button's card
+    pictures::prefetchCollection();       // the other button's screen
     return true;
 }
 

@@ -5,11 +5,7 @@
 #include <string>
 
 #include "core/GameManager.h"
-
-std::string shelfThumbnailPath(int id) {
-    GameManager* gm = GameManager::singleton();
-    return gm->getAssetsDirectoryFor(id) + "/thumbnail" + gm->getLanguageLabel() + ".jpg";
-}
+#include "core/PicturesAhead.h"
 
 void fitShelfThumbnail(engine::Sprite* thumbnail) {
     const float width = thumbnail->getContentSize().width;
@@ -32,8 +28,8 @@ void MinigameShelf::build(engine::Layer* host, engine::Node* hostBackground, con
     for (int i = 0; i < kGames; ++i) {
         const int id = i + 1, r = i / 3, c = i % 3;
         const float x = layout.columnX[c], y = layout.firstRowY - kRowStep * r;
-        auto* thumbnail = engine::Sprite::create(shelfThumbnailPath(id));
-        if (!gm->hasEverBeenPlayed(id)) thumbnail->initWithFile("Menus/collectionMenu/questionMark.png");
+        auto* thumbnail = engine::Sprite::create(gm->hasEverBeenPlayed(id) ? pictures::thumbnailOf(id)
+                                                                           : "Menus/collectionMenu/questionMark.png");
         fitShelfThumbnail(thumbnail);
         thumbnail->setAnchorPoint({0.5f, 0});
         thumbnail->setPosition(x, y);

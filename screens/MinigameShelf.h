@@ -22,9 +22,6 @@ struct ShelfLayout {
     float scrollLimit = 15;                     // exclusive upper bound of the scroll offset
 };
 
-// A minigame's thumbnail: a small picture of its own (its card drawn at shelf
-// size), in the current language.
-std::string shelfThumbnailPath(int id);
 // Scales a thumbnail sprite to the 51.2 x 76.8 points that the frame's
 // window holds, whatever the picture's own size (the question mark's too).
 void fitShelfThumbnail(engine::Sprite* thumbnail);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/PicturesAhead.h"
 #include "engine/Analytics.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -126,7 +127,7 @@ void PlayersScores::addShelves() {
         }
         const float y = kFirstRowY - kRowStep * row;
 
-        auto* thumbnail = addSprite(this, shelfThumbnailPath(id), {x, y}, 5 * row + 5);
+        auto* thumbnail = addSprite(this, pictures::thumbnailOf(id), {x, y}, 5 * row + 5);
         fitShelfThumbnail(thumbnail);
         thumbnail->setAnchorPoint({0.5f, 0});
         auto* frame = addSprite(this, "Menus/collectionMenu/frame.png", {x, y - 2}, 5 * row + 6);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/PicturesAhead.h"
 #include "engine/Analytics.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -90,6 +91,7 @@ void ScoresMenu::onEnter() {
     // Scheduled on every entry, since leaving the stage stops it; an entry while
     // it runs keeps its timer.
     schedule(&ScoresMenu::checkConnection, 1.0f);
+    pictures::prefetchShelfScreens();  // the leaderboards' and the player's scores
 }
 
 void ScoresMenu::onExit() {

@@ -167,6 +167,7 @@ Vec2 Director::convertToGL(Vec2 viewPx) const { return view_ ? view_->viewToDesi
 Vec2 Director::convertToUI(Vec2 design) const { return view_ ? view_->designToView(design) : design; }
 
 void Director::mainLoop(float dt, Renderer* renderer) {
+    const bool bringsScene = pending_ != Pending::None;
     applyPendingScene();
     if (!paused_) scheduler_->tick(dt);
     if (renderer) {
@@ -176,7 +177,9 @@ void Director::mainLoop(float dt, Renderer* renderer) {
     }
     AutoreleasePool::drain();
     TextureCache& textures = TextureCache::shared();
-    textures.takePrefetched(renderer);
+    // A frame that brings a scene in, or builds the next one, has its own
+    // pictures and labels to upload: the pictures decoded ahead wait a frame.
+    if (!bringsScene && pending_ == Pending::None) textures.takePrefetched(renderer);
     if (textures.purgeRequested() && pending_ == Pending::None) textures.applyPurge();
     ++frames_;
 }

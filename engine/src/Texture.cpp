@@ -158,6 +158,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         }
         // A picture that failed ahead of time is tried again here, so its log line comes when it is used.
         if (ImageLoader* loader = Platform::imageLoader()) {
+            ++decodedOnDemand_;
+            lastDecodedOnDemand_ = path;
             std::string error;
             auto image = std::make_shared<Image>();
             if (loader->decode(full, PixelFormat::Argb8888, *image, error) && !image->empty()) {

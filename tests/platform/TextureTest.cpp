@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "PlatformTestSupport.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/Layer.h"
 #include "engine/Platform.h"
 #include "engine/Texture.h"
 #include "engine/testing/HeadlessStage.h"
@@ -213,6 +215,26 @@ TEST_F(EngineTexture, PrefetchedPicturesAreThePicturesLoadedOnDemand) {
         }
     }
     cache.setDecodeOnWorker(false);
+}
+
+// A frame that brings a scene in has that scene's uploads: a picture decoded
+// ahead is taken in the frame after. Only pictures nobody decoded ahead count
+// as decoded on demand.
+TEST_F(EngineTexture, PicturesAheadWaitOutAFrameThatChangesScenes) {
+    TextureCache& cache = TextureCache::shared();
+    cache.prefetch({"Pics/wide.png"});
+    engine::Director::shared().replaceScene(engine::Scene::create());
+    stage->advanceFrames(1);
+    EXPECT_EQ(cache.textureForKey("Pics/wide.png"), nullptr);
+    stage->advanceFrames(1);
+    EXPECT_NE(cache.textureForKey("Pics/wide.png"), nullptr);
+
+    const std::size_t before = cache.decodedOnDemand();
+    cache.addImage("Pics/wide.png");
+    EXPECT_EQ(cache.decodedOnDemand(), before);
+    cache.addImage("Pics/tall.png");
+    EXPECT_EQ(cache.decodedOnDemand(), before + 1);
+    EXPECT_EQ(cache.lastDecodedOnDemand(), "Pics/tall.png");
 }
 
 TEST_F(EngineTexture, APictureThatFailsAheadIsLoggedOnlyWhenAskedFor) {

@@ -119,6 +119,10 @@ public:
     void removeAllTextures();
     void removeUnusedTextures();
     std::size_t count() const { return textures_.size(); }
+    // Pictures decoded when first asked for, on the game thread, in a frame
+    // (none was decoded ahead): what the game's look-ahead missed.
+    std::size_t decodedOnDemand() const { return decodedOnDemand_; }
+    const std::string& lastDecodedOnDemand() const { return lastDecodedOnDemand_; }
 
     // Decode these pictures ahead of their first use. They are kept through
     // the next purge (they are about to be used). Paths already cached or
@@ -132,7 +136,7 @@ public:
     // Prefetches let off the game thread go to this decoder (not owned; null:
     // the worker thread) instead of a worker thread (see OffThreadDecoder.h).
     void setOffThreadDecoder(OffThreadDecoder* decoder);
-    // Called once a frame by the director: takes up to a budget of decoded
+    // Called by the director once a frame (but in a frame that changes scenes): takes up to a budget of decoded
     // pictures into the cache and, with a renderer, uploads them.
     void takePrefetched(Renderer* renderer);
     // Waits until every prefetch asked for is in the cache (tests, benchmarks).
@@ -173,6 +177,8 @@ private:
     std::vector<RefPtr<Texture2D>> leaving_;  // purged, freed a few a frame
     std::unique_ptr<PictureDecoder> decoder_;
     std::uint64_t epoch_ = 1;
+    std::size_t decodedOnDemand_ = 0;
+    std::string lastDecodedOnDemand_;
     bool purgeRequested_ = false;
     bool decodeOnWorker_ = true;
 };
