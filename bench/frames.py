@@ -134,9 +134,10 @@ def row(label, s, width=44):
 
 
 def report(session, result):
-    lines = ["  %s: %d frames, median %.2f ms, p99 %.2f, max %.2f; %d cards, %d game overs" % (
-        session["name"], result["run"]["frames"], result["run"]["median_ms"], result["run"]["p99_ms"],
-        result["run"]["max_ms"], result["cards"], result["game_overs"])]
+    lines = ["  %s: %d frames, median %.2f ms, p99 %.2f, max %.2f; %d cards, %d game overs; "
+             "%d pictures decoded on demand" % (
+                 session["name"], result["run"]["frames"], result["run"]["median_ms"], result["run"]["p99_ms"],
+                 result["run"]["max_ms"], result["cards"], result["game_overs"], result.get("decoded_on_demand", 0))]
     scenes = result["scenes"]
     if session["kind"] == "single":
         shown = {k: v for k, v in scenes.items() if k.startswith(session["scene"]) or k.startswith("Presentation")}
@@ -146,6 +147,8 @@ def report(session, result):
         lines.append(row(name, shown[name]))
     flagged = flags_of(result)
     for w, why in flagged:
+        if w.get("decoded"):
+            why.append("%d pictures decoded on demand" % w["decoded"])
         lines.append("    ! t=%.0f ms  %-40s %7.2f ms  (%s)" % (w["t"], w["scene"], w["ms"], ", ".join(why)))
     if len(flagged) == len(result["worst"]) and flagged:
         lines.append("    ! (all ten listed frames flagged: there may be more)")

@@ -49,8 +49,8 @@ std::size_t FrameStats::sceneIndex(const std::string& scene) {
     return lastScene_;
 }
 
-void FrameStats::add(double t, const std::string& scene, double ms) {
-    frames_.push_back({t, sceneIndex(scene), ms});
+void FrameStats::add(double t, const std::string& scene, double ms, std::size_t decoded) {
+    frames_.push_back({t, sceneIndex(scene), ms, decoded});
 }
 
 namespace {
@@ -66,7 +66,9 @@ std::string FrameStats::json() const {
     std::vector<double> all;
     all.reserve(frames_.size());
     std::vector<std::vector<double>> byScene(sceneNames_.size());
+    std::size_t decoded = 0;
     for (const Frame& f : frames_) {
+        decoded += f.decoded;
         all.push_back(f.ms);
         byScene[f.scene].push_back(f.ms);
     }
@@ -94,9 +96,9 @@ std::string FrameStats::json() const {
         out += first ? "\n  " : ",\n  ";
         first = false;
         out += "{\"t\": " + formatNumber(f.t) + ", \"scene\": " + jsonString(sceneNames_[f.scene]) +
-               ", \"ms\": " + formatNumber(f.ms) + "}";
+               ", \"ms\": " + formatNumber(f.ms) + ", \"decoded\": " + std::to_string(f.decoded) + "}";
     }
-    out += "]}\n";
+    out += "],\n \"decoded_on_demand\": " + std::to_string(decoded) + "}\n";
     return out;
 }
 

@@ -3,9 +3,13 @@
 //
 //   {"run": {"frames": N, "median_ms": x, "p99_ms": x, "max_ms": x},
 //    "scenes": {"<scene>": {the same four}, ...},
-//    "worst": [{"t": <simulated ms>, "scene": "<scene>", "ms": x}, ... ten]}
+//    "worst": [{"t": <simulated ms>, "scene": "<scene>", "ms": x, "decoded": n}, ... ten],
+//    "decoded_on_demand": n}
 //
 // A scene is the trace's layer names joined with "+" ("CatchAnimalGame+CommonLayer").
+// "decoded" counts the pictures a frame had to decode itself because nothing
+// decoded them ahead (the usual cause of a slow frame); "decoded_on_demand"
+// is the run's total.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +39,9 @@ class FrameStats {
 public:
     static constexpr std::size_t kWorstFrames = 10;
 
-    // One frame: `t` the simulated time it ran at, `ms` its CPU time.
-    void add(double t, const std::string& scene, double ms);
+    // One frame: `t` the simulated time it ran at, `ms` its CPU time,
+    // `decoded` the pictures it decoded on demand.
+    void add(double t, const std::string& scene, double ms, std::size_t decoded = 0);
     std::int64_t frames() const { return static_cast<std::int64_t>(frames_.size()); }
 
     // The summary above, ending with a newline. The worst frames come slowest
@@ -48,6 +53,7 @@ private:
         double t;
         std::size_t scene;  // into sceneNames_
         double ms;
+        std::size_t decoded;
     };
     std::size_t sceneIndex(const std::string& scene);
 

@@ -24,6 +24,7 @@
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
+#include "engine/Texture.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace desktop {
@@ -126,6 +127,8 @@ void GameSession::frame(double dtSeconds, bool draw) {
     // The frame's time is the game's own work: input, update, scene change,
     // draw and present; the bot and the screenshots' files come after it.
     const auto workStart = std::chrono::steady_clock::now();
+    engine::TextureCache& textures = engine::TextureCache::shared();
+    const std::size_t decodedBefore = textures.decodedOnDemand();
     double now = nowMs();
     services_->host().beginFrame();
     script_.deliverDue(now, *router_, motion_);
@@ -145,7 +148,8 @@ void GameSession::frame(double dtSeconds, bool draw) {
     tracer_->checkScene();
     if (frameStatsFile_)
         frameStats_.add(now, sceneName(tracer_->layers()),
-                        std::chrono::duration<double, std::milli>(workEnd - workStart).count());
+                        std::chrono::duration<double, std::milli>(workEnd - workStart).count(),
+                        textures.decodedOnDemand() - decodedBefore);
     if (autoplay_) autoplay_->step(services_->host().overlay(), *router_, motion_);
     services_->forgetFrameCalls();
 

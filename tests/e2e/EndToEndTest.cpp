@@ -270,6 +270,8 @@ TEST(E2EFrameStats, SummaryCountsEveryFrameOnceInItsScene) {
     for (const char* scene : {"Menu", "MenuPlay", "PresentationLayer+CommonLayer", "FliesGame+CommonLayer"})
         EXPECT_EQ(scenes.count(scene), 1u) << scene;
 
+    // Main menu, play menu, card, minigame: each found its pictures decoded ahead.
+    EXPECT_EQ(stats["decoded_on_demand"].num(), 0);
     ASSERT_EQ(stats["worst"].size(), 10u);
     EXPECT_EQ(stats["worst"][0]["ms"].num(), stats["run"]["max_ms"].num());
     EXPECT_EQ(stats["run"]["max_ms"].num(), slowest);
@@ -278,6 +280,7 @@ TEST(E2EFrameStats, SummaryCountsEveryFrameOnceInItsScene) {
         EXPECT_EQ(scenes.count(w["scene"].str()), 1u) << w["scene"].str();
         EXPECT_GT(w["t"].num(), 0);
         EXPECT_LE(w["t"].num(), 3000);
+        EXPECT_EQ(w["decoded"].num(), 0);
         if (i > 0) {
             EXPECT_LE(w["ms"].num(), stats["worst"][i - 1]["ms"].num()) << "slowest first";
         }

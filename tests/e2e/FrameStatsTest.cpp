@@ -44,11 +44,11 @@ TEST(DesktopFrameStats, ScenesAreTheLayerNamesJoined) {
 TEST(DesktopFrameStats, SummaryHasTheRunEachSceneAndTheTenWorstFrames) {
     FrameStats stats;
     EXPECT_EQ(stats.json(), "{\"run\": {\"frames\": 0, \"median_ms\": 0, \"p99_ms\": 0, \"max_ms\": 0},\n"
-                            " \"scenes\": {},\n \"worst\": []}\n");
+                            " \"scenes\": {},\n \"worst\": [],\n \"decoded_on_demand\": 0}\n");
 
     stats.add(16.667, "Menu", 1.5);
     stats.add(33.333, "Menu", 2.5);
-    stats.add(50, "FliesGame+CommonLayer", 9.5);
+    stats.add(50, "FliesGame+CommonLayer", 9.5, 3);
     stats.add(66.667, "Menu", 1);
     EXPECT_EQ(stats.frames(), 4);
     EXPECT_EQ(stats.json(),
@@ -57,16 +57,17 @@ TEST(DesktopFrameStats, SummaryHasTheRunEachSceneAndTheTenWorstFrames) {
               "  \"FliesGame+CommonLayer\": {\"frames\": 1, \"median_ms\": 9.5, \"p99_ms\": 9.5, \"max_ms\": 9.5},\n"
               "  \"Menu\": {\"frames\": 3, \"median_ms\": 1.5, \"p99_ms\": 2.48, \"max_ms\": 2.5}},\n"
               " \"worst\": [\n"
-              "  {\"t\": 50, \"scene\": \"FliesGame+CommonLayer\", \"ms\": 9.5},\n"
-              "  {\"t\": 33.333, \"scene\": \"Menu\", \"ms\": 2.5},\n"
-              "  {\"t\": 16.667, \"scene\": \"Menu\", \"ms\": 1.5},\n"
-              "  {\"t\": 66.667, \"scene\": \"Menu\", \"ms\": 1}]}\n");
+              "  {\"t\": 50, \"scene\": \"FliesGame+CommonLayer\", \"ms\": 9.5, \"decoded\": 3},\n"
+              "  {\"t\": 33.333, \"scene\": \"Menu\", \"ms\": 2.5, \"decoded\": 0},\n"
+              "  {\"t\": 16.667, \"scene\": \"Menu\", \"ms\": 1.5, \"decoded\": 0},\n"
+              "  {\"t\": 66.667, \"scene\": \"Menu\", \"ms\": 1, \"decoded\": 0}],\n"
+              " \"decoded_on_demand\": 3}\n");
 
     // Past ten frames only the ten slowest are listed, the earlier of equal ones first.
     for (int i = 0; i < 20; ++i) stats.add(100 + i, "Menu", 5);
     const std::string json = stats.json();
-    EXPECT_NE(json.find("{\"t\": 50, \"scene\": \"FliesGame+CommonLayer\", \"ms\": 9.5},\n  {\"t\": 100,"),
+    EXPECT_NE(json.find("{\"t\": 50, \"scene\": \"FliesGame+CommonLayer\", \"ms\": 9.5, \"decoded\": 3},\n  {\"t\": 100,"),
               std::string::npos);
-    EXPECT_NE(json.find("{\"t\": 108, \"scene\": \"Menu\", \"ms\": 5}]}"), std::string::npos);
+    EXPECT_NE(json.find("{\"t\": 108, \"scene\": \"Menu\", \"ms\": 5, \"decoded\": 0}],"), std::string::npos);
     EXPECT_EQ(json.find("\"t\": 109,"), std::string::npos);
 }
