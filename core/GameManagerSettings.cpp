@@ -1,7 +1,9 @@
 // GameManager: the language, the dictionary of display texts, the music and
 // the sound effects, and the switches that govern them.
 #include "core/GameManager.h"
+
 #include "engine/Audio.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
 
@@ -92,6 +94,12 @@ void GameManager::resumeSoundEffects() {
 void GameManager::initializeSoundSystem() {
     audio().preloadBackgroundMusic(kMenuMusic);
     audio().preloadBackgroundMusic(kGamesMusic);
+    // Every other sound is an effect. A long one (the waves, the stadium)
+    // takes a frame's budget to decode at its first play; preloaded, it is
+    // decoded off the game thread where the platform can.
+    for (const std::string& path : engine::FileUtils::shared().listFiles("Sounds", {".mp3", ".ogg", ".wav"})) {
+        if (path != kMenuMusic && path != kGamesMusic) audio().preloadEffect(path);
+    }
     audio().setEffectsVolume(kEffectsVolume);
     audio().setBackgroundMusicVolume(kMusicVolume);
 }

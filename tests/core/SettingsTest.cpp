@@ -1,4 +1,6 @@
 // Language, dictionaries, music and effects against the recording audio engine.
+#include <algorithm>
+
 #include "CoreFixture.h"
 #include "engine/Dictionary.h"
 
@@ -24,7 +26,17 @@ TEST_F(CoreSettings, FirstLaunchIsEnglishWithMusicAndEffects) {
 
     gm->initializeSoundSystem();
     gm->playMenuMusic();
-    EXPECT_EQ(audio.preloaded(), (std::vector<std::string>{kMenuMusic, kGamesMusic}));
+    // The two songs as music, then every other sound as an effect (the long
+    // ones would cost a frame to decode at their first play).
+    const std::vector<std::string> preloaded = audio.preloaded();
+    ASSERT_GE(preloaded.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(preloaded.begin(), preloaded.begin() + 2),
+              (std::vector<std::string>{kMenuMusic, kGamesMusic}));
+    const std::vector<std::string> effects(preloaded.begin() + 2, preloaded.end());
+    for (const char* effect : {"Sounds/3_waves.mp3", "Sounds/large_stadium.mp3", "Sounds/sfx-menu-select.mp3"})
+        EXPECT_EQ(std::count(effects.begin(), effects.end(), effect), 1) << effect;
+    for (const std::string& song : {kMenuMusic, kGamesMusic})
+        EXPECT_EQ(std::count(effects.begin(), effects.end(), song), 0) << song;
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.1f);
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f);
     EXPECT_EQ(audio.musicPath(), kMenuMusic);

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "PlatformTestSupport.h"
 #include "engine/Audio.h"
@@ -108,6 +110,47 @@ TEST(EngineAudio, MixerStaleIdNeverStopsANewerSound) {
         EXPECT_FALSE(mixer.isBackgroundMusicPlaying());
         EXPECT_FLOAT_EQ(mixer.getBackgroundMusicVolume(), 0.5f);
     }
+    files.setResourceRoot(oldRoot);
+}
+
+// Preloaded effects are decoded by the loader thread; a play takes the
+// decoded sound, waits for one under way or decodes one still queued. A sound
+// that cannot be decoded is said once however it is asked for, and a mixer
+// that goes with preloads queued stops its loader first.
+TEST(EngineAudio, MixerPreloadsPlayLikeEffectsLoadedOnDemand) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    zqtest::TempDir root;
+    std::filesystem::create_directories(root.file("Sounds"));
+    for (const char* name : {"3_waves.mp3", "large_stadium.mp3", "sfx-menu-select.mp3"})
+        std::filesystem::copy_file(std::string(ZQ_ASSETS_DIR) + "/Sounds/" + name, root.file("Sounds/") + name);
+    std::ofstream(root.file("Sounds/broken.mp3")) << "not a sound at all";
+    engine::FileUtils& files = engine::FileUtils::shared();
+    const std::string oldRoot = files.resourceRoot();
+    files.setResourceRoot(root.path());
+    zqtest::LogCapture log;
+    for (bool waitForLoader : {true, false}) {
+        SCOPED_TRACE(waitForLoader ? "decoded before the play" : "played at once");
+        engine::sdl::SdlMixerAudioEngine mixer;
+        ASSERT_TRUE(mixer.hasDevice());
+        for (const char* name : {"3_waves.mp3", "large_stadium.mp3", "broken.mp3", "sfx-menu-select.mp3"}) {
+            mixer.preloadEffect(std::string("Sounds/") + name);
+            mixer.preloadEffect(std::string("Sounds/") + name);  // asked twice, decoded once
+        }
+        if (waitForLoader) mixer.waitForPreloads();
+        EXPECT_GE(mixer.playEffect("Sounds/large_stadium.mp3", false), 1u);
+        EXPECT_GE(mixer.playEffect("Sounds/3_waves.mp3", false), 1u);  // both last seconds
+        EXPECT_GE(mixer.playEffect("Sounds/sfx-menu-select.mp3", false), 1u);
+        EXPECT_EQ(mixer.playEffect("Sounds/broken.mp3", false), 0u);
+        EXPECT_EQ(mixer.playEffect("Sounds/broken.mp3", false), 0u);
+        EXPECT_GE(Mix_Playing(-1), 2);
+        mixer.stopAllEffects();
+    }
+    EXPECT_EQ(log.count("cannot load effect \"Sounds/broken.mp3\""), 2u) << "once per mixer";
+    {
+        engine::sdl::SdlMixerAudioEngine mixer;
+        for (int i = 0; i < 3; ++i) mixer.preloadEffect("Sounds/3_waves.mp3");
+        mixer.preloadEffect("Sounds/large_stadium.mp3");
+    }  // goes while the loader may be at work
     files.setResourceRoot(oldRoot);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -34,6 +35,13 @@ SdlMixerAudioEngine::SdlMixerAudioEngine() {
 }
 
 SdlMixerAudioEngine::~SdlMixerAudioEngine() {
+    {
+        std::lock_guard lock(loadMutex_);
+        stopping_ = true;
+    }
+    loadWake_.notify_all();
+    if (loader_.joinable()) loader_.join();  // before the device closes under a decode
+    loads_.clear();
     if (fallback_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -56,12 +64,79 @@ Mix_Music* SdlMixerAudioEngine::music(const std::string& path) {
 
 Mix_Chunk* SdlMixerAudioEngine::chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
-    std::string full = FileUtils::shared().fullPathForFilename(path);
-    ChunkPtr loaded(full.empty() ? nullptr : Mix_LoadWAV(full.c_str()));
-    if (!loaded && !full.empty()) log("Audio: cannot load effect \"%s\": %s", path.c_str(), Mix_GetError());
-    Mix_Chunk* raw = loaded.get();
-    chunks_.emplace(path, std::move(loaded));
-    return raw;
+    if (!claimPreload(path)) {
+        std::string full = FileUtils::shared().fullPathForFilename(path);
+        ChunkPtr loaded(full.empty() ? nullptr : Mix_LoadWAV(full.c_str()));
+        const std::string error = full.empty() || loaded ? std::string() : Mix_GetError();
+        keepChunk(path, std::move(loaded), error);
+    }
+    return chunks_[path].get();
+}
+
+void SdlMixerAudioEngine::keepChunk(const std::string& path, ChunkPtr loaded, const std::string& error) {
+    if (!loaded && !error.empty()) log("Audio: cannot load effect \"%s\": %s", path.c_str(), error.c_str());
+    chunks_[path] = std::move(loaded);  // a failure is remembered too, and said once
+}
+
+bool SdlMixerAudioEngine::claimPreload(const std::string& path) {
+    std::unique_lock lock(loadMutex_);
+    auto it = std::find_if(loads_.begin(), loads_.end(), [&](const auto& l) { return l->path == path; });
+    if (it == loads_.end()) return false;
+    std::shared_ptr<Load> load = *it;
+    if (!load->started) {
+        loads_.erase(it);
+        lock.unlock();
+        ChunkPtr loaded(Mix_LoadWAV(load->fullPath.c_str()));
+        const std::string error = loaded ? std::string() : Mix_GetError();
+        keepChunk(path, std::move(loaded), error);
+        return true;
+    }
+    loadDone_.wait(lock, [&] { return load->done; });
+    loads_.erase(std::find(loads_.begin(), loads_.end(), load));
+    lock.unlock();
+    keepChunk(path, std::move(load->chunk), load->error);
+    return true;
+}
+
+bool SdlMixerAudioEngine::startLoaderLocked() {
+    if (loader_.joinable()) return true;
+    if (noLoader_) return false;
+    try {
+        loader_ = std::thread([this] { loaderLoop(); });
+    } catch (const std::system_error& e) {
+        noLoader_ = true;
+        log("Audio: no loader thread (%s); effects are decoded when preloaded", e.what());
+        return false;
+    }
+    return true;
+}
+
+void SdlMixerAudioEngine::loaderLoop() {
+    std::unique_lock lock(loadMutex_);
+    for (;;) {
+        std::shared_ptr<Load> load;
+        loadWake_.wait(lock, [&] {
+            if (stopping_) return true;
+            auto it = std::find_if(loads_.begin(), loads_.end(), [](const auto& l) { return !l->started; });
+            if (it != loads_.end()) load = *it;
+            return load != nullptr;
+        });
+        if (stopping_) return;
+        load->started = true;
+        lock.unlock();
+        ChunkPtr loaded(Mix_LoadWAV(load->fullPath.c_str()));
+        std::string error = loaded ? std::string() : Mix_GetError();
+        lock.lock();
+        load->chunk = std::move(loaded);
+        load->error = std::move(error);
+        load->done = true;
+        loadDone_.notify_all();
+    }
+}
+
+void SdlMixerAudioEngine::waitForPreloads() {
+    std::unique_lock lock(loadMutex_);
+    loadDone_.wait(lock, [&] { return std::all_of(loads_.begin(), loads_.end(), [](const auto& l) { return l->done; }); });
 }
 
 void SdlMixerAudioEngine::preloadBackgroundMusic(const std::string& path) {
@@ -107,6 +182,20 @@ float SdlMixerAudioEngine::getBackgroundMusicVolume() const { return musicVolume
 
 void SdlMixerAudioEngine::preloadEffect(const std::string& path) {
     if (fallback_) return fallback_->preloadEffect(path);
+    if (chunks_.count(path)) return;
+    std::string full = FileUtils::shared().fullPathForFilename(path);
+    if (!full.empty()) {
+        std::lock_guard lock(loadMutex_);
+        if (std::any_of(loads_.begin(), loads_.end(), [&](const auto& l) { return l->path == path; })) return;
+        if (startLoaderLocked()) {
+            auto load = std::make_shared<Load>();
+            load->path = path;
+            load->fullPath = std::move(full);
+            loads_.push_back(std::move(load));
+            loadWake_.notify_one();
+            return;
+        }
+    }
     chunk(path);
 }
 

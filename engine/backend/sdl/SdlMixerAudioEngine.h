@@ -1,11 +1,21 @@
 // The audio engine on SDL2_mixer: music as Mix_Music, effects as chunks on
 // mixer channels. When no audio device opens it falls back to recording
 // (silently, said once in the log).
+//
+// A long effect takes 10-20 ms to decode (a few seconds of mp3 into PCM), so
+// effects preloaded are decoded on a loader thread and a first play finds
+// them ready; a play of one still being decoded waits for it, one still
+// queued is decoded there and then. Where no thread can be made, a preload
+// decodes at once, as a play would.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -43,9 +53,25 @@ public:
     void setEffectsVolume(float volume) override;
     float getEffectsVolume() const override;
 
+    // Returns once the loader thread has nothing left to decode (tests, benchmarks).
+    void waitForPreloads();
+
 private:
+    struct Load {
+        std::string path, fullPath;
+        bool started = false, done = false;
+        ChunkPtr chunk;
+        std::string error;
+    };
+
     Mix_Music* music(const std::string& path);
     Mix_Chunk* chunk(const std::string& path);
+    // Takes `path` from the loader, decoding it here if the loader has not started on it.
+    // False: the loader never had it.
+    bool claimPreload(const std::string& path);
+    void keepChunk(const std::string& path, ChunkPtr loaded, const std::string& error);
+    bool startLoaderLocked();
+    void loaderLoop();
     // The channel that plays `id` now, or -1 when it has ended or was replaced.
     int channelOf(unsigned id) const;
 
@@ -56,6 +82,13 @@ private:
     std::vector<unsigned> channelIds_;  // the id of the sound last started on each channel
     unsigned nextId_ = 1;
     float musicVolume_ = 1, effectsVolume_ = 1;
+
+    // The loader's queue, in the order asked; guarded by loadMutex_.
+    std::mutex loadMutex_;
+    std::condition_variable loadWake_, loadDone_;
+    std::deque<std::shared_ptr<Load>> loads_;
+    std::thread loader_;
+    bool noLoader_ = false, stopping_ = false;
 };
 
 }  // namespace engine::sdl
