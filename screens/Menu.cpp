@@ -132,7 +132,9 @@ void Menu::onEnter() {
         engine::log("Menu onEnter: pinstance restored: %p", static_cast<void*>(pinstance));
     }
     updateCoinsText();
-    // The screens one tap away, the likeliest first.
+    // Back home, the last run's pictures and those of screens further away go;
+    // the screens one tap away stay or are decoded ahead, the likeliest first.
+    engine::Director::shared().purgeCachedData();
     pictures::prefetchPlayMenu();
     pictures::prefetchShop();
     pictures::prefetchScoresMenu();

@@ -67,4 +67,16 @@ TEST_F(ScreenLookAhead, TheScreenATapOpensDecodesNothingWhenItComes) {
     }
 }
 
+// Home after a run: the run's pictures go, the screens a tap away stay.
+TEST_F(ScreenLookAhead, TheMainMenuLetsTheLastRunsPicturesGo) {
+    engine::TextureCache& cache = engine::TextureCache::shared();
+    cache.addImage("1FliesGame/background.png");  // nothing holds it once the run is over
+    show(Menu::scene());
+    cache.finishPrefetches(&stage->renderer());
+    stage->advanceFrames(2);
+    EXPECT_EQ(cache.textureForKey("1FliesGame/background.png"), nullptr);
+    EXPECT_NE(cache.textureForKey("Menus/optionsMenu/2on.png"), nullptr);
+    EXPECT_NE(cache.textureForKey("Menus/mainMenu/background.png"), nullptr);
+}
+
 }  // namespace

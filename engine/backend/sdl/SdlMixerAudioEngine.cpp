@@ -112,6 +112,10 @@ bool SdlMixerAudioEngine::startLoaderLocked() {
 }
 
 void SdlMixerAudioEngine::loaderLoop() {
+    // SDL keeps a thread's error text in storage it frees only for its own threads.
+    struct ThreadStorage {
+        ~ThreadStorage() { SDL_TLSCleanup(); }
+    } storage;
     std::unique_lock lock(loadMutex_);
     for (;;) {
         std::shared_ptr<Load> load;
