@@ -91,6 +91,12 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(double scale, bool fullscreen
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;
     }
+    // The window shows black until the game's first frame. Its first present
+    // also sets up the window's buffers (20-30 ms under X), which no frame of
+    // the game should pay for.
+    SDL_SetRenderDrawColor(win->renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(win->renderer_);
+    SDL_RenderPresent(win->renderer_);
     return win;
 }
 

@@ -120,6 +120,8 @@ void GameSession::start(engine::Renderer& renderer, engine::Size pixels) {
     overlayRenderer_ = std::make_unique<OverlayRenderer>(renderer, services_->host().overlay());
     // The game starts as on the phone: the drawing surface exists, then the start-up entry runs.
     rendererStartup(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    // The first screen's pictures go to the renderer now, not in its first frame.
+    engine::TextureCache::shared().uploadAll(renderer);
     services_->host().start();
 }
 

@@ -237,6 +237,10 @@ void TextureCache::takePrefetched(Renderer* renderer) {
     }
 }
 
+void TextureCache::uploadAll(Renderer& renderer) {
+    for (auto& [path, entry] : textures_) renderer.prepareTexture(*entry.texture);
+}
+
 void TextureCache::finishPrefetches(Renderer* renderer) {
     while (decoder_->pending() > 0) {
         decoder_->waitForFront();

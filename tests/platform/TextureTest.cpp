@@ -237,6 +237,18 @@ TEST_F(EngineTexture, PicturesAheadWaitOutAFrameThatChangesScenes) {
     EXPECT_EQ(cache.lastDecodedOnDemand(), "Pics/tall.png");
 }
 
+// At start-up the first screen's pictures are uploaded before its first
+// frame: the renderer has them (and the cache let its own pixels go).
+TEST_F(EngineTexture, UploadAllHandsEveryCachedPictureToTheRenderer) {
+    TextureCache& cache = TextureCache::shared();
+    engine::Texture2D* wide = cache.addImage("Pics/wide.png");
+    engine::Texture2D* tall = cache.addImage("Pics/tall.png");
+    ASSERT_TRUE(wide->hasPixels());
+    cache.uploadAll(stage->renderer());
+    EXPECT_FALSE(wide->hasPixels());
+    EXPECT_FALSE(tall->hasPixels());
+}
+
 TEST_F(EngineTexture, APictureThatFailsAheadIsLoggedOnlyWhenAskedFor) {
     TextureCache& cache = TextureCache::shared();
     zqtest::LogCapture log;

@@ -139,6 +139,9 @@ public:
     // Called by the director once a frame (but in a frame that changes scenes): takes up to a budget of decoded
     // pictures into the cache and, with a renderer, uploads them.
     void takePrefetched(Renderer* renderer);
+    // Hands every picture in the cache to the renderer (at start-up: the
+    // first screen's pictures are uploaded before its first frame).
+    void uploadAll(Renderer& renderer);
     // Waits until every prefetch asked for is in the cache (tests, benchmarks).
     void finishPrefetches(Renderer* renderer = nullptr);
     std::size_t prefetchesPending() const;
