@@ -212,9 +212,18 @@ void LabelTTF::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (raster->empty()) return;
     QuadCommand quad;
     quad.texture = raster;
-    quad.sourceRect = Rect({0, 0}, raster->getContentSize());
-    quad.size = getContentSize();
-    quad.nodeToWorld = nodeToWorld;
+    // Hinted at another size than the layout's, a raster can come out a pixel
+    // or two wider or taller than the label's box: it is drawn at its own
+    // size, centred on the box, rather than stretched (which blurs the text
+    // and costs a scaled copy in software).
+    const Size shown = raster->getContentSize();
+    const Size box = getContentSize();
+    quad.sourceRect = Rect({0, 0}, shown);
+    quad.size = shown;
+    AffineTransform centre;
+    centre.tx = (box.width - shown.width) / 2;
+    centre.ty = (box.height - shown.height) / 2;
+    quad.nodeToWorld = nodeToWorld.after(centre);
     quad.color = getColor();
     quad.opacity = getOpacity();
     quad.text = true;

@@ -355,3 +355,42 @@ TEST_F(EngineRenderer, AtAnyOtherScaleLabelsStaySharpAndUnderWhatCoversThem) {
         }
     EXPECT_GT(fullRed, 200);
 }
+
+namespace {
+// Keeps the quads a label hands over, at three pixels a point.
+class QuadsAtScale3 : public engine::Renderer {
+public:
+    float pixelsPerPoint() const override { return 3; }
+    void beginFrame(engine::Color4B) override {}
+    void drawQuad(const engine::QuadCommand& q) override { quads.push_back(q); }
+    void drawTriangleStrip(const engine::Texture2D*, const std::vector<engine::StripVertex>&) override {}
+    void endFrame() override {}
+    bool savePng(const std::string&) override { return false; }
+    std::uint64_t quadsDrawn() const override { return quads.size(); }
+    std::vector<engine::QuadCommand> quads;
+};
+}  // namespace
+
+// Hinted at 3 pixels a point, a raster can be a pixel or two off the box laid
+// out at 2: it is drawn at its own size, centred on the box, never stretched.
+TEST_F(EngineRenderer, ALabelIsDrawnAtItsRastersOwnSizeCentredOnItsBox) {
+    startStage(960, 1440);
+    int differing = 0;
+    for (const char* text : {"MMMM", " 5009 ", " Score 10 ", "Level 0", "il1 .0"}) {
+        SCOPED_TRACE(text);
+        engine::LabelTTF* label = engine::LabelTTF::create(text, "Fonts/DroidSans.ttf", 19);
+        QuadsAtScale3 renderer;
+        label->draw(renderer, engine::AffineTransform::identity());
+        ASSERT_EQ(renderer.quads.size(), 1u);
+        const engine::QuadCommand& q = renderer.quads[0];
+        const engine::Size shown = label->textureForScale(3)->getContentSize();
+        const engine::Size box = label->getContentSize();
+        differing += shown.width != box.width || shown.height != box.height;
+        EXPECT_FLOAT_EQ(q.size.width, shown.width);
+        EXPECT_FLOAT_EQ(q.size.height, shown.height);
+        const engine::Vec2 centre = q.nodeToWorld.apply({shown.width / 2, shown.height / 2});
+        EXPECT_NEAR(centre.x, box.width / 2, 1e-4);
+        EXPECT_NEAR(centre.y, box.height / 2, 1e-4);
+    }
+    EXPECT_GT(differing, 0) << "no text here hints to another size: the case is not exercised";
+}

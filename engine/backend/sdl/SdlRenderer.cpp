@@ -483,7 +483,14 @@ void SdlRenderer::drawQuadNow(const QuadCommand& quad) {
                 }
             }
             if (plain) setMod(*data, SDL_Color{255, 255, 255, 255});
-            if (straight) {
+            if (straight && std::fabs(dst.w - static_cast<float>(src.w)) < 0.5f &&
+                std::fabs(dst.h - static_cast<float>(src.h)) < 0.5f) {
+                // Unscaled but for rounding: SDL would take a float size a hair under the
+                // picture's for a scaled copy, several times as slow and a pixel short.
+                // (Placed as SDL places a float rectangle: cut to whole pixels.)
+                const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), src.w, src.h};
+                SDL_RenderCopy(renderer_, draw, &src, &whole);
+            } else if (straight) {
                 SDL_RenderCopyF(renderer_, draw, &src, &dst);
             } else {
                 SDL_RenderCopyExF(renderer_, draw, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
