@@ -35,6 +35,7 @@ bool GameApp::applicationDidFinishLaunching() {
     game->playMenuMusic();
 
     director.runWithScene(Menu::scene());
+    CommonLayer::prepareFonts(engine::View::shared().scale());
 
     engine::Analytics::shared().startSession(ZQ_SETTING_ANALYTICS_API_KEY);
 

@@ -111,6 +111,17 @@ float CommonLayer::getTimeTick() {
     return static_cast<float>(ms);
 }
 
+void CommonLayer::prepareFonts(float pixelsPerPoint) {
+    // The counters' digits and signs with the words beside them, and the titles.
+    engine::Dictionary* texts = GameManager::singleton()->getCurrentDictionary();
+    const std::string counters =
+        " 0123456789.+PTS " + texts->stringForKey("level") + " " + texts->stringForKey("score");
+    engine::LabelTTF::prepareFont(kFontA, 18, counters, pixelsPerPoint);
+    engine::LabelTTF::prepareFont(kFontA, 14, counters, pixelsPerPoint);
+    engine::LabelTTF::prepareFont(kFontA, 48, texts->stringForKey("youWin") + texts->stringForKey("youLose"),
+                                  pixelsPerPoint);
+}
+
 void CommonLayer::onEnter() {
     engine::Layer::onEnter();
     GameManager* game = GameManager::singleton();

@@ -29,6 +29,9 @@ public:
     void setIsPresentation(bool presentation);
     engine::Color3B getColorForMinigame() const;
     static float getTimeTick();
+    // The overlay's fonts at its sizes, opened before the first card so that
+    // card's first frame does not open them.
+    static void prepareFonts(float pixelsPerPoint);
     bool isPaused() const { return paused; }
     void pauseFunction();
     void resumeFunction();

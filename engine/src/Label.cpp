@@ -179,6 +179,22 @@ void LabelTTF::measure() {
     setContentSize(points);
 }
 
+void LabelTTF::prepareFont(const std::string& fontPath, float fontSize, const std::string& glyphs,
+                           float pixelsPerPoint) {
+    FontEngine* fonts = Platform::fontEngine();
+    if (!fonts || glyphs.empty() || fontSize <= 0) return;
+    TextStyle style;
+    style.fontFullPath = resolveFont(fontPath);
+    // Measuring uses the same font as drawing at the pictures' density.
+    for (float density : {kPictureDensity, pixelsPerPoint}) {
+        if (density <= 0) continue;
+        style.pixelSize = fontSize * density;
+        Image scratch;
+        fonts->render(glyphs, style, scratch);
+        if (density == kPictureDensity) fonts->measure(glyphs, style);
+    }
+}
+
 Texture2D* LabelTTF::textureForScale(float pixelsPerPoint) {
     if (pixelsPerPoint <= 0) pixelsPerPoint = kPictureDensity;
     if (raster_ && rasterScale_ == pixelsPerPoint) return raster_;

@@ -36,6 +36,13 @@ public:
     // The raster for a given output scale (pixels per point); cached until the text or scale changes.
     Texture2D* textureForScale(float pixelsPerPoint);
 
+    // Opens a font at the sizes a label of `fontSize` is measured and drawn
+    // at on this output, with `glyphs` loaded: the first use of a font size
+    // costs a few milliseconds (opening, shaping, glyphs), which a screen
+    // that comes up in a hurry should not pay. Nothing is kept but the fonts.
+    static void prepareFont(const std::string& fontPath, float fontSize, const std::string& glyphs,
+                            float pixelsPerPoint);
+
 private:
     void measure();
 
