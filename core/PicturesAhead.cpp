@@ -84,8 +84,8 @@ std::string heartOf(int id, int n) {
 namespace {
 // A card and the overlay over it: the pause button, the coins and the hearts.
 void prefetchCard(int id) {
-    prefetch({cardOf(id), "buttonPause.png", "Menus/otherMenus/coin.png", "Menus/otherMenus/plus1coin.png",
-              heartOf(id, 1), heartOf(id, 2), heartOf(id, 3)});
+    prefetch({cardOf(id), "buttonPause.png", "Menus/otherMenus/coin.png", heartOf(id, 1), heartOf(id, 2),
+              heartOf(id, 3)});
 }
 }  // namespace
 
@@ -106,6 +106,8 @@ void prefetchNextCards() {
 void prefetchFirstArcadeCard() { prefetchCard(GameManager::singleton()->peekNextRandomMinigame()); }
 
 void prefetchPauseMenu() { prefetch(inDirectory("Menus/pauseMenu")); }
+
+void prefetchEndTitle() { prefetch({"Menus/otherMenus/plus1coin.png", "Menus/otherMenus/coin.png"}); }
 
 void prefetchGameOver() { prefetch(inDirectory("Menus/gameOver")); }
 

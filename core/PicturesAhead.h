@@ -37,6 +37,8 @@ void prefetchFirstArcadeCard();
 // The collection's shelves, from the play menu.
 void prefetchCollection();
 void prefetchPauseMenu();
+// The badges a minigame's end title shows (the coin won, the points).
+void prefetchEndTitle();
 void prefetchGameOver();
 void prefetchPlayMenu();
 void prefetchShop();

@@ -126,6 +126,7 @@ void CommonLayer::onEnter() {
     engine::Layer::onEnter();
     GameManager* game = GameManager::singleton();
     pictures::prefetchPauseMenu();  // so opening the pause menu decodes nothing
+    pictures::prefetchEndTitle();   // nor the title at the end
     endTime = static_cast<double>(getTimeTick()) + game->getMinigameTotalTime();
     const engine::Color3B colour = getColorForMinigame();
 

@@ -123,6 +123,7 @@ std::optional<DecodedPicture> PictureDecoder::claim(const std::string& path) {
     if (job->state == Job::State::Queued || job->state == Job::State::Away) {
         lock.unlock();
         runJob(*job);
+        job->picture.decodedWhenClaimed = true;
         return std::move(job->picture);
     }
     finished_.wait(lock, [&] { return job->state == Job::State::Done; });

@@ -29,6 +29,7 @@ struct DecodedPicture {
     PixelTraits traits;
     bool ok = false;
     std::uint64_t epoch = 0;  // the cache's epoch when it was asked for
+    bool decodedWhenClaimed = false;  // still queued when asked for: decoded then, on the asking thread
 };
 
 // Decodes a file into the renderer's upload format and examines its pixels.

@@ -151,7 +151,12 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
     std::string full = FileUtils::shared().fullPathForFilename(path);  // logs a refused path itself
     if (!full.empty()) {
-        if (std::optional<DecodedPicture> ahead = decoder_->claim(path); ahead && ahead->ok) {
+        std::optional<DecodedPicture> ahead = decoder_->claim(path);
+        if (ahead && ahead->ok && ahead->decodedWhenClaimed) {  // asked for ahead, but too late to be decoded ahead
+            ++decodedOnDemand_;
+            lastDecodedOnDemand_ = path;
+        }
+        if (ahead && ahead->ok) {
             Texture2D* texture = insert(path, std::move(ahead->image), ahead->traits, full);
             textures_[path].keepUntilEpoch = ahead->epoch;
             return texture;

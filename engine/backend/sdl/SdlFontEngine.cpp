@@ -53,11 +53,17 @@ std::string SdlFontEngine::defaultFontPath() const {
     return {};
 }
 
-bool SdlFontEngine::fontExists(const std::string& fullPath) { return isFile(fullPath); }
+bool SdlFontEngine::isFontFile(const std::string& path) {
+    auto [it, fresh] = fontFiles_.try_emplace(path, false);
+    if (fresh) it->second = isFile(path);
+    return it->second;
+}
+
+bool SdlFontEngine::fontExists(const std::string& fullPath) { return isFontFile(fullPath); }
 
 TTF_Font* SdlFontEngine::font(const TextStyle& style) {
     if (!ready_) return nullptr;
-    std::string path = isFile(style.fontFullPath) ? style.fontFullPath : defaultFontPath();
+    std::string path = isFontFile(style.fontFullPath) ? style.fontFullPath : defaultFontPath();
     if (path.empty()) return nullptr;
     int size = std::max(1, static_cast<int>(std::lround(style.pixelSize)));
     auto key = std::make_pair(path, size);

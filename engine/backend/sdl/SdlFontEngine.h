@@ -33,7 +33,12 @@ private:
 
     std::string defaultFont_;
     bool ready_ = false;
+    // Whether a font file is there, looked at once per path: every label
+    // measured asks, and a counter is measured whenever it changes.
+    bool isFontFile(const std::string& path);
+
     std::map<std::pair<std::string, int>, FontPtr> fonts_;
+    std::map<std::string, bool> fontFiles_;
 };
 
 }  // namespace engine::sdl

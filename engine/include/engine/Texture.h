@@ -120,7 +120,8 @@ public:
     void removeUnusedTextures();
     std::size_t count() const { return textures_.size(); }
     // Pictures decoded when first asked for, on the game thread, in a frame
-    // (none was decoded ahead): what the game's look-ahead missed.
+    // (nothing decoded them ahead, or a prefetch was still queued): what the
+    // game's look-ahead missed.
     std::size_t decodedOnDemand() const { return decodedOnDemand_; }
     const std::string& lastDecodedOnDemand() const { return lastDecodedOnDemand_; }
 
