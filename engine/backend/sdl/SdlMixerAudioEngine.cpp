@@ -52,10 +52,21 @@ SdlMixerAudioEngine::~SdlMixerAudioEngine() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+ChunkPtr SdlMixerAudioEngine::decodeEffect(const std::string& fullPath, std::string& error) {
+    std::lock_guard one(decodeMutex_);
+    ChunkPtr loaded(Mix_LoadWAV(fullPath.c_str()));
+    if (!loaded) error = Mix_GetError();
+    return loaded;
+}
+
 Mix_Music* SdlMixerAudioEngine::music(const std::string& path) {
     if (auto it = musics_.find(path); it != musics_.end()) return it->second.get();
     std::string full = FileUtils::shared().fullPathForFilename(path);
-    MusicPtr loaded(full.empty() ? nullptr : Mix_LoadMUS(full.c_str()));
+    MusicPtr loaded;
+    if (!full.empty()) {
+        std::lock_guard one(decodeMutex_);  // opening a song reads its format, as a decode does
+        loaded.reset(Mix_LoadMUS(full.c_str()));
+    }
     if (!loaded && !full.empty()) log("Audio: cannot load music \"%s\": %s", path.c_str(), Mix_GetError());
     Mix_Music* raw = loaded.get();
     musics_.emplace(path, std::move(loaded));  // a failure is remembered too, and said once
@@ -66,8 +77,8 @@ Mix_Chunk* SdlMixerAudioEngine::chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
     if (!claimPreload(path)) {
         std::string full = FileUtils::shared().fullPathForFilename(path);
-        ChunkPtr loaded(full.empty() ? nullptr : Mix_LoadWAV(full.c_str()));
-        const std::string error = full.empty() || loaded ? std::string() : Mix_GetError();
+        std::string error;
+        ChunkPtr loaded = full.empty() ? nullptr : decodeEffect(full, error);
         keepChunk(path, std::move(loaded), error);
     }
     return chunks_[path].get();
@@ -86,8 +97,8 @@ bool SdlMixerAudioEngine::claimPreload(const std::string& path) {
     if (!load->started) {
         loads_.erase(it);
         lock.unlock();
-        ChunkPtr loaded(Mix_LoadWAV(load->fullPath.c_str()));
-        const std::string error = loaded ? std::string() : Mix_GetError();
+        std::string error;
+        ChunkPtr loaded = decodeEffect(load->fullPath, error);
         keepChunk(path, std::move(loaded), error);
         return true;
     }
@@ -128,8 +139,8 @@ void SdlMixerAudioEngine::loaderLoop() {
         if (stopping_) return;
         load->started = true;
         lock.unlock();
-        ChunkPtr loaded(Mix_LoadWAV(load->fullPath.c_str()));
-        std::string error = loaded ? std::string() : Mix_GetError();
+        std::string error;
+        ChunkPtr loaded = decodeEffect(load->fullPath, error);
         lock.lock();
         load->chunk = std::move(loaded);
         load->error = std::move(error);
@@ -140,7 +151,9 @@ void SdlMixerAudioEngine::loaderLoop() {
 
 void SdlMixerAudioEngine::waitForPreloads() {
     std::unique_lock lock(loadMutex_);
-    loadDone_.wait(lock, [&] { return std::all_of(loads_.begin(), loads_.end(), [](const auto& l) { return l->done; }); });
+    loadDone_.wait(lock, [&] {
+        return std::all_of(loads_.begin(), loads_.end(), [](const auto& l) { return l->done; });
+    });
 }
 
 void SdlMixerAudioEngine::preloadBackgroundMusic(const std::string& path) {

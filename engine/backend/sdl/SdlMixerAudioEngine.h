@@ -6,7 +6,9 @@
 // effects preloaded are decoded on a loader thread and a first play finds
 // them ready; a play of one still being decoded waits for it, one still
 // queued is decoded there and then. Where no thread can be made, a preload
-// decodes at once, as a play would.
+// decodes at once, as a play would. SDL_mixer's loading is not reentrant (two
+// decodes at once crash it), so one file is opened or decoded at a time,
+// whichever thread asks.
 #pragma once
 
 #include <condition_variable>
@@ -64,6 +66,8 @@ private:
         std::string error;
     };
 
+    // A whole effect decoded into the device's format; null with SDL_mixer's reason on failure.
+    ChunkPtr decodeEffect(const std::string& fullPath, std::string& error);
     Mix_Music* music(const std::string& path);
     Mix_Chunk* chunk(const std::string& path);
     // Takes `path` from the loader, decoding it here if the loader has not started on it.
@@ -85,6 +89,7 @@ private:
 
     // The loader's queue, in the order asked; guarded by loadMutex_.
     std::mutex loadMutex_;
+    std::mutex decodeMutex_;  // held around every Mix_LoadWAV and Mix_LoadMUS
     std::condition_variable loadWake_, loadDone_;
     std::deque<std::shared_ptr<Load>> loads_;
     std::thread loader_;
