@@ -13,6 +13,9 @@
 
 class GameManager {
 public:
+    // Minigames 1 to 12.
+    static constexpr int kMinigameCount = 12;
+
     // The one instance, with static storage; never destroyed.
     static GameManager* singleton();
 

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int kMinigameCount = 12;
+constexpr int kMinigameCount = GameManager::kMinigameCount;
+
 constexpr int kDefaultCoins = 100;
 constexpr int kCoinsAchievement = 3000;
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kMinigameCount = 12;
+constexpr int kMinigameCount = GameManager::kMinigameCount;
 
 const char* const kAssetDirectories[kMinigameCount] = {
     "1FliesGame",        "2CatchAnimalGame", "3DontMoveGame",  "4CutFruitGame",

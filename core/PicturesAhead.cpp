@@ -45,7 +45,6 @@ std::vector<std::string> inDirectory(const std::string& dir) {
 namespace {
 void prefetch(std::vector<std::string> paths) { engine::TextureCache::shared().prefetch(paths); }
 
-constexpr int kMinigames = 12;
 const char* const kMenuBackground = "Menus/otherMenus/background.png";
 
 void append(std::vector<std::string>& to, std::vector<std::string> more) {
@@ -55,7 +54,7 @@ void append(std::vector<std::string>& to, std::vector<std::string> more) {
 // The shelves show a question mark (in the collection's folder) for a minigame never played.
 std::vector<std::string> thumbnails() {
     std::vector<std::string> out;
-    for (int id = 1; id <= kMinigames; ++id) {
+    for (int id = 1; id <= GameManager::kMinigameCount; ++id) {
         if (GameManager::singleton()->hasEverBeenPlayed(id)) out.push_back(thumbnailOf(id));
     }
     return out;
@@ -117,11 +116,16 @@ void prefetchPlayMenu() {
     prefetch(std::move(paths));
 }
 
-void prefetchCollection() {
+namespace {
+// The shelves of the collection, the leaderboards and the player's scores.
+std::vector<std::string> shelves() {
     std::vector<std::string> paths = inDirectory("Menus/collectionMenu");
     append(paths, thumbnails());
-    prefetch(std::move(paths));
+    return paths;
 }
+}  // namespace
+
+void prefetchCollection() { prefetch(shelves()); }
 
 void prefetchShop() { prefetch(inDirectory("Menus/shopMenu")); }
 
@@ -145,9 +149,8 @@ void prefetchCredits() {
 
 void prefetchShelfScreens() {
     std::vector<std::string> paths{kMenuBackground, "Menus/otherMenus/prizeCup.png"};
-    append(paths, inDirectory("Menus/collectionMenu"));
     append(paths, inDirectory("Menus/highScoresMenu"));
-    append(paths, thumbnails());
+    append(paths, shelves());
     prefetch(std::move(paths));
 }
 

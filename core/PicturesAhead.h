@@ -1,10 +1,12 @@
 // Which pictures the coming screen will show, handed to the texture cache to
 // be decoded ahead while the current one is still up: the next minigame's
-// during its card, the next card's during the end title, the pause menu's while a minigame runs, the game-over
-// screen's during the last loss's title, the play menu's and the shop's from the main menu,
-// the options', the scores menu's and the main menu's neighbours from the main menu,
-// the credits' from the options, the leaderboards' and the player's scores' from
-// the scores menu, the main menu's from the game over.
+// during its card, the next card's during the end title, the pause menu's and
+// the end title's while a minigame runs, the game-over screen's during the
+// last loss's title, and on every menu the screens one tap away: the play
+// menu's, the shop's, the scores menu's and the options' from the main menu,
+// the collection's and the first card from the play menu, a picked minigame's
+// from the collection, the credits' from the options, the leaderboards' and
+// the player's scores' from the scores menu, the main menu's from the game over.
 #pragma once
 
 #include <string>

@@ -34,6 +34,10 @@ constexpr int kHandOverActionTag = 0x4E44;
 constexpr float kStripBottom = 430;  // touches above this line belong to the display
 constexpr int kSkipPrice = 25;
 const char* const kFontA = "Fonts/komika_title.ttf";
+// The overlay's sizes in kFontA (prepareFonts opens them all at start-up).
+constexpr float kCounterSize = 18;
+constexpr float kTenthsSize = 14;
+constexpr float kTitleSize = 48;
 const char* const kSelectSound = "Sounds/sfx-menu-select.mp3";
 const char* const kCoinSound = "Sounds/collectcoin.mp3";
 const char* const kLoseSound = "Sounds/error.mp3";
@@ -116,9 +120,9 @@ void CommonLayer::prepareFonts(float pixelsPerPoint) {
     engine::Dictionary* texts = GameManager::singleton()->getCurrentDictionary();
     const std::string counters =
         " 0123456789.+PTS " + texts->stringForKey("level") + " " + texts->stringForKey("score");
-    engine::LabelTTF::prepareFont(kFontA, 18, counters, pixelsPerPoint);
-    engine::LabelTTF::prepareFont(kFontA, 14, counters, pixelsPerPoint);
-    engine::LabelTTF::prepareFont(kFontA, 48, texts->stringForKey("youWin") + texts->stringForKey("youLose"),
+    engine::LabelTTF::prepareFont(kFontA, kCounterSize, counters, pixelsPerPoint);
+    engine::LabelTTF::prepareFont(kFontA, kTenthsSize, counters, pixelsPerPoint);
+    engine::LabelTTF::prepareFont(kFontA, kTitleSize, texts->stringForKey("youWin") + texts->stringForKey("youLose"),
                                   pixelsPerPoint);
 }
 
@@ -135,7 +139,7 @@ void CommonLayer::onEnter() {
     coin->setPosition(22, 453);
     addChild(coin, 1);
 
-    coinsLabel = engine::LabelTTF::create(format(" %d ", game->getCoins()), kFontA, 18);
+    coinsLabel = engine::LabelTTF::create(format(" %d ", game->getCoins()), kFontA, kCounterSize);
     coinsLabel->setAnchorPoint({0, 0.5f});
     coinsLabel->setPosition(35, 453);
     coinsLabel->setColor(colour);
@@ -143,14 +147,16 @@ void CommonLayer::onEnter() {
 
     engine::Dictionary* texts = game->getCurrentDictionary();
     engine::LabelTTF* levelLabel =
-        engine::LabelTTF::create(format(" %s %d ", texts->stringForKey("level"), game->getLevel()), kFontA, 18);
+        engine::LabelTTF::create(format(" %s %d ", texts->stringForKey("level"), game->getLevel()), kFontA,
+                                 kCounterSize);
     levelLabel->setAnchorPoint({0, 0.5f});
     levelLabel->setPosition(115, 463);
     levelLabel->setColor(colour);
     addChild(levelLabel, 1);
 
     scoreLabel =
-        engine::LabelTTF::create(format(" %s %d ", texts->stringForKey("score"), game->getScore()), kFontA, 18);
+        engine::LabelTTF::create(format(" %s %d ", texts->stringForKey("score"), game->getScore()), kFontA,
+                                 kCounterSize);
     scoreLabel->setAnchorPoint({0, 0.5f});
     scoreLabel->setPosition(115, 443);
     scoreLabel->setColor(colour);
@@ -166,14 +172,14 @@ void CommonLayer::onEnter() {
     }
 
     const int total = static_cast<int>(game->getMinigameTotalTime());
-    secondsLabel = engine::LabelTTF::create(format(" %d ", total / 1000), kFontA, 18);
+    secondsLabel = engine::LabelTTF::create(format(" %d ", total / 1000), kFontA, kCounterSize);
     secondsLabel->setColor(colour);
     secondsLabel->setAnchorPoint({0, 0});
     const float h = secondsLabel->getContentSize().height;
     secondsLabel->setPosition(235, 453 - h / 2);
     addChild(secondsLabel, 1);
 
-    tenthsLabel = engine::LabelTTF::create(format(" .%d ", (total % 1000) / 100), kFontA, 14);
+    tenthsLabel = engine::LabelTTF::create(format(" .%d ", (total % 1000) / 100), kFontA, kTenthsSize);
     tenthsLabel->setColor(colour);
     tenthsLabel->setAnchorPoint({0, 0});
     tenthsLabel->setPosition(244, 453 - h / 2 + 0.5f);
@@ -431,7 +437,7 @@ void CommonLayer::endMinigameShowTitle(bool won) {
     const engine::Color3B colour = getColorForMinigame();
     engine::Dictionary* texts = game->getCurrentDictionary();
     std::string title = " " + texts->stringForKey(won ? "youWin" : "youLose") + " ";
-    engine::LabelTTF* titleLabel = engine::LabelTTF::create(title, kFontA, 48);
+    engine::LabelTTF* titleLabel = engine::LabelTTF::create(title, kFontA, kTitleSize);
     titleLabel->setPosition(160, 240);
     titleLabel->setColor(colour);
     addChild(titleLabel, 10);
@@ -447,7 +453,7 @@ void CommonLayer::endMinigameShowTitle(bool won) {
         engine::Sprite* pointsBadge = engine::Sprite::create(kPlusCoinPicture);
         pointsBadge->setPosition(125, 404);
         addChild(pointsBadge, 10);
-        engine::LabelTTF* pointsLabel = engine::LabelTTF::create(format(" +%d PTS ", points), kFontA, 18);
+        engine::LabelTTF* pointsLabel = engine::LabelTTF::create(format(" +%d PTS ", points), kFontA, kCounterSize);
         pointsLabel->setPosition(125, 397);
         pointsLabel->setColor(kRewardGrey);
         addChild(pointsLabel, 11);
@@ -463,7 +469,7 @@ void CommonLayer::endMinigameShowTitle(bool won) {
         coin->setScale(0.7f);
         coin->setPosition(50, 405);
         addChild(coin, 11);
-        engine::LabelTTF* plusOne = engine::LabelTTF::create(" +1 ", kFontA, 18);
+        engine::LabelTTF* plusOne = engine::LabelTTF::create(" +1 ", kFontA, kCounterSize);
         plusOne->setAnchorPoint({0, 0.5f});
         plusOne->setPosition(50, 405);
         plusOne->setColor(kRewardGrey);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameManager.h"
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
@@ -29,7 +30,7 @@ inline constexpr float kShelfThumbnailWidth = 51.2f;
 
 class MinigameShelf {
 public:
-    static constexpr int kGames = 12;
+    static constexpr int kGames = GameManager::kMinigameCount;
     static constexpr float kRowStep = 110;
     // A touch whose vertical travel adds up to more than this is a drag, not a tap.
     static constexpr float kDragThreshold = 5;

@@ -151,20 +151,15 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
     std::string full = FileUtils::shared().fullPathForFilename(path);  // logs a refused path itself
     if (!full.empty()) {
-        std::optional<DecodedPicture> ahead = decoder_->claim(path);
-        if (ahead && ahead->ok && ahead->decodedWhenClaimed) {  // asked for ahead, but too late to be decoded ahead
-            ++decodedOnDemand_;
-            lastDecodedOnDemand_ = path;
-        }
-        if (ahead && ahead->ok) {
+        if (std::optional<DecodedPicture> ahead = decoder_->claim(path); ahead && ahead->ok) {
+            if (ahead->decodedWhenClaimed) noteDecodedOnDemand(path);  // asked for ahead, but too late
             Texture2D* texture = insert(path, std::move(ahead->image), ahead->traits, full);
             textures_[path].keepUntilEpoch = ahead->epoch;
             return texture;
         }
         // A picture that failed ahead of time is tried again here, so its log line comes when it is used.
         if (ImageLoader* loader = Platform::imageLoader()) {
-            ++decodedOnDemand_;
-            lastDecodedOnDemand_ = path;
+            noteDecodedOnDemand(path);
             std::string error;
             auto image = std::make_shared<Image>();
             if (loader->decode(full, PixelFormat::Argb8888, *image, error) && !image->empty()) {
@@ -178,6 +173,11 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         }
     }
     return insert(path, std::make_shared<Image>(), PixelTraits(), std::string());
+}
+
+void TextureCache::noteDecodedOnDemand(const std::string& path) {
+    ++decodedOnDemand_;
+    lastDecodedOnDemand_ = path;
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& path) const {

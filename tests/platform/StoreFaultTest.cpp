@@ -634,14 +634,22 @@ TEST(EngineStoreFaults, ADiskThatFillsDuringTheSessionStopsTheWritesOnceAndKeeps
     EXPECT_TRUE(brokenCopies(dir.path()).empty());
 }
 
-TEST(EngineStoreFaults, AReaderHoldingTheFileAtAFlushDoesNotStopTheWrites) {
+// A store open on a fresh file that waits 200 ms for a lock, and another
+// connection that holds the file.
+class EngineStoreHeldFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        makeStore(path);
+        store.setBusyTimeoutMs(200);
+        ASSERT_TRUE(store.open(path));
+    }
     zqtest::TempDir dir;
     const std::string path = dir.file("UserDefault.sqlite");
-    makeStore(path);
     zqtest::LogCapture log;
     KeyValueStore store;
-    store.setBusyTimeoutMs(200);
-    ASSERT_TRUE(store.open(path));
+};
+
+TEST_F(EngineStoreHeldFile, AReaderHoldingTheFileAtAFlushDoesNotStopTheWrites) {
     // A reader in the middle of its transaction keeps what it read; the commit goes to the log.
     Holder reader(path, "BEGIN; SELECT count(*) FROM data;");
     ASSERT_EQ(reader.error(), "");
@@ -655,14 +663,7 @@ TEST(EngineStoreFaults, AReaderHoldingTheFileAtAFlushDoesNotStopTheWrites) {
     EXPECT_EQ(rawValue(path, "savedCoins"), 9001);
 }
 
-TEST(EngineStoreFaults, AnotherWriterHoldingTheFileAtAWriteStopsTheWritesOnce) {
-    zqtest::TempDir dir;
-    const std::string path = dir.file("UserDefault.sqlite");
-    makeStore(path);
-    zqtest::LogCapture log;
-    KeyValueStore store;
-    store.setBusyTimeoutMs(200);
-    ASSERT_TRUE(store.open(path));
+TEST_F(EngineStoreHeldFile, AnotherWriterHoldingTheFileAtAWriteStopsTheWritesOnce) {
     store.setIntegerForKey("savedCoins", 9001);
     store.flush();
     Holder writer(path, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO data VALUES('other', 1);");

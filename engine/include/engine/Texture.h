@@ -137,8 +137,9 @@ public:
     // Prefetches let off the game thread go to this decoder (not owned; null:
     // the worker thread) instead of a worker thread (see OffThreadDecoder.h).
     void setOffThreadDecoder(OffThreadDecoder* decoder);
-    // Called by the director once a frame (but in a frame that changes scenes): takes up to a budget of decoded
-    // pictures into the cache and, with a renderer, uploads them.
+    // Called by the director once a frame, except in a frame that changes
+    // scenes: takes up to a budget of decoded pictures into the cache and,
+    // with a renderer, uploads them.
     void takePrefetched(Renderer* renderer);
     // Hands every picture in the cache to the renderer (at start-up: the
     // first screen's pictures are uploaded before its first frame).
@@ -173,6 +174,7 @@ private:
     };
     Texture2D* insert(const std::string& path, std::shared_ptr<Image> image, const PixelTraits& traits,
                       const std::string& fullPath);
+    void noteDecodedOnDemand(const std::string& path);
 
     // Frees a frame's budget of the purged pictures.
     void releaseLeaving();
