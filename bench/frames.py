@@ -17,7 +17,9 @@ at 60 Hz) or over 5x their run's median; the goals are no flag at all.
                   [--sessions arcade,single,tour] [--jobs 1] [--keep DIR]
 
 Figures are wall-clock per frame on one thread: run it on a quiet machine
-(--jobs above 1 runs sessions side by side, quicker but noisier).
+(--jobs above 1 runs sessions side by side, quicker but noisier). A flagged
+frame says how much of it the game thread spent off the CPU (the machine ran
+something else, or the thread waited); the rest was the game's own work.
 """
 import argparse
 import concurrent.futures
@@ -149,6 +151,8 @@ def report(session, result):
     for w, why in flagged:
         if w.get("decoded"):
             why.append("%d pictures decoded on demand" % w["decoded"])
+        if "cpu_ms" in w and w["ms"] - w["cpu_ms"] > 1:
+            why.append("%.1f ms of it off the CPU" % (w["ms"] - w["cpu_ms"]))
         lines.append("    ! t=%.0f ms  %-40s %7.2f ms  (%s)" % (w["t"], w["scene"], w["ms"], ", ".join(why)))
     if len(flagged) == len(result["worst"]) and flagged:
         lines.append("    ! (all ten listed frames flagged: there may be more)")

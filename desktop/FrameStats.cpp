@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <map>
 
 #include "desktop/Json.h"
@@ -41,6 +42,12 @@ std::string sceneName(const std::vector<std::string>& layers) {
     return name;
 }
 
+double threadCpuMs() {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 std::size_t FrameStats::sceneIndex(const std::string& scene) {
     if (lastScene_ < sceneNames_.size() && sceneNames_[lastScene_] == scene) return lastScene_;
     auto found = std::find(sceneNames_.begin(), sceneNames_.end(), scene);
@@ -49,8 +56,8 @@ std::size_t FrameStats::sceneIndex(const std::string& scene) {
     return lastScene_;
 }
 
-void FrameStats::add(double t, const std::string& scene, double ms, std::size_t decoded) {
-    frames_.push_back({t, sceneIndex(scene), ms, decoded});
+void FrameStats::add(double t, const std::string& scene, const FrameCost& cost) {
+    frames_.push_back({t, sceneIndex(scene), cost});
 }
 
 namespace {
@@ -68,9 +75,9 @@ std::string FrameStats::json() const {
     std::vector<std::vector<double>> byScene(sceneNames_.size());
     std::size_t decoded = 0;
     for (const Frame& f : frames_) {
-        decoded += f.decoded;
-        all.push_back(f.ms);
-        byScene[f.scene].push_back(f.ms);
+        decoded += f.cost.decoded;
+        all.push_back(f.cost.ms);
+        byScene[f.scene].push_back(f.cost.ms);
     }
 
     // Scenes by name, so two runs of the same session list them alike.
@@ -80,7 +87,9 @@ std::string FrameStats::json() const {
     std::vector<Frame> worst = frames_;
     const std::size_t keep = std::min(kWorstFrames, worst.size());
     std::partial_sort(worst.begin(), worst.begin() + static_cast<std::ptrdiff_t>(keep), worst.end(),
-                      [](const Frame& a, const Frame& b) { return a.ms != b.ms ? a.ms > b.ms : a.t < b.t; });
+                      [](const Frame& a, const Frame& b) {
+                          return a.cost.ms != b.cost.ms ? a.cost.ms > b.cost.ms : a.t < b.t;
+                      });
     worst.resize(keep);
 
     std::string out = "{\"run\": " + summaryJson(summarize(all)) + ",\n \"scenes\": {";
@@ -96,7 +105,8 @@ std::string FrameStats::json() const {
         out += first ? "\n  " : ",\n  ";
         first = false;
         out += "{\"t\": " + formatNumber(f.t) + ", \"scene\": " + jsonString(sceneNames_[f.scene]) +
-               ", \"ms\": " + formatNumber(f.ms) + ", \"decoded\": " + std::to_string(f.decoded) + "}";
+               ", \"ms\": " + formatNumber(f.cost.ms) + ", \"cpu_ms\": " + formatNumber(f.cost.cpuMs) +
+               ", \"decoded\": " + std::to_string(f.cost.decoded) + "}";
     }
     out += "],\n \"decoded_on_demand\": " + std::to_string(decoded) + "}\n";
     return out;

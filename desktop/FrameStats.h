@@ -3,10 +3,13 @@
 //
 //   {"run": {"frames": N, "median_ms": x, "p99_ms": x, "max_ms": x},
 //    "scenes": {"<scene>": {the same four}, ...},
-//    "worst": [{"t": <simulated ms>, "scene": "<scene>", "ms": x, "decoded": n}, ... ten],
+//    "worst": [{"t": <simulated ms>, "scene": "<scene>", "ms": x, "cpu_ms": x, "decoded": n}, ... ten],
 //    "decoded_on_demand": n}
 //
 // A scene is the trace's layer names joined with "+" ("CatchAnimalGame+CommonLayer").
+// "ms" is a frame's wall-clock time, what the player waits; "cpu_ms" the
+// game thread's CPU time in it, so a slow frame tells work (the two alike)
+// from a thread that was off the CPU (taken off by the machine, or waiting).
 // "decoded" counts the pictures a frame had to decode itself because nothing
 // decoded them ahead (the usual cause of a slow frame); "decoded_on_demand"
 // is the run's total.
@@ -35,13 +38,23 @@ FrameSummary summarize(const std::vector<double>& ms);
 // "Menu", "CatchAnimalGame+CommonLayer"; "(none)" while no scene runs.
 std::string sceneName(const std::vector<std::string>& layers);
 
+// What one frame cost: `ms` wall-clock, `cpuMs` the game thread's CPU time,
+// `decoded` the pictures it decoded on demand.
+struct FrameCost {
+    double ms = 0;
+    double cpuMs = 0;
+    std::size_t decoded = 0;
+};
+
+// The game thread's CPU time so far, in ms (0 where the system cannot tell).
+double threadCpuMs();
+
 class FrameStats {
 public:
     static constexpr std::size_t kWorstFrames = 10;
 
-    // One frame: `t` the simulated time it ran at, `ms` its CPU time,
-    // `decoded` the pictures it decoded on demand.
-    void add(double t, const std::string& scene, double ms, std::size_t decoded = 0);
+    // One frame: `t` the simulated time it ran at, the scene on stage at its end.
+    void add(double t, const std::string& scene, const FrameCost& cost);
     std::int64_t frames() const { return static_cast<std::int64_t>(frames_.size()); }
 
     // The summary above, ending with a newline. The worst frames come slowest
@@ -52,8 +65,7 @@ private:
     struct Frame {
         double t;
         std::size_t scene;  // into sceneNames_
-        double ms;
-        std::size_t decoded;
+        FrameCost cost;
     };
     std::size_t sceneIndex(const std::string& scene);
 

@@ -129,6 +129,7 @@ void GameSession::frame(double dtSeconds, bool draw) {
     // The frame's time is the game's own work: input, update, scene change,
     // draw and present; the bot and the screenshots' files come after it.
     const auto workStart = std::chrono::steady_clock::now();
+    const double cpuStart = frameStatsFile_ ? threadCpuMs() : 0;
     engine::TextureCache& textures = engine::TextureCache::shared();
     const std::size_t decodedBefore = textures.decodedOnDemand();
     double now = nowMs();
@@ -147,11 +148,12 @@ void GameSession::frame(double dtSeconds, bool draw) {
         engine::AutoreleasePool::drain();
     }
     const auto workEnd = std::chrono::steady_clock::now();
+    const double cpuEnd = frameStatsFile_ ? threadCpuMs() : 0;
     tracer_->checkScene();
     if (frameStatsFile_)
         frameStats_.add(now, sceneName(tracer_->layers()),
-                        std::chrono::duration<double, std::milli>(workEnd - workStart).count(),
-                        textures.decodedOnDemand() - decodedBefore);
+                        {std::chrono::duration<double, std::milli>(workEnd - workStart).count(), cpuEnd - cpuStart,
+                         textures.decodedOnDemand() - decodedBefore});
     if (autoplay_) autoplay_->step(services_->host().overlay(), *router_, motion_);
     services_->forgetFrameCalls();
 

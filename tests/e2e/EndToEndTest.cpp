@@ -281,6 +281,9 @@ TEST(E2EFrameStats, SummaryCountsEveryFrameOnceInItsScene) {
         EXPECT_GT(w["t"].num(), 0);
         EXPECT_LE(w["t"].num(), 3000);
         EXPECT_EQ(w["decoded"].num(), 0);
+        // One thread's CPU time in a frame cannot pass the frame's wall-clock time.
+        EXPECT_GT(w["cpu_ms"].num(), 0);
+        EXPECT_LE(w["cpu_ms"].num(), w["ms"].num() + 0.01);
         if (i > 0) {
             EXPECT_LE(w["ms"].num(), stats["worst"][i - 1]["ms"].num()) << "slowest first";
         }
