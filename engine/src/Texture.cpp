@@ -61,18 +61,34 @@ void Image::convertTo(PixelFormat target) {
 PixelTraits examinePixels(const Image& image) {
     PixelTraits t;
     if (!wellFormed(image)) return t;
-    const std::size_t n = static_cast<std::size_t>(image.width) * image.height;
     const std::uint8_t* p = image.rgba.data();
     const std::uint32_t first = wordAt(p);
     // Alpha is the fourth byte of an Rgba32 pixel and the top byte of an Argb8888 word.
     const bool words = image.format == PixelFormat::Argb8888;
-    bool opaque = true, uniform = true;
-    for (std::size_t i = 0; i < n && (opaque || uniform); ++i) {
-        const std::uint32_t w = wordAt(p + i * 4);
-        if ((words ? (w >> 24) : p[i * 4 + 3]) != 255) opaque = false;
-        if (w != first) uniform = false;
+    auto alphaAt = [&](std::size_t i) { return words ? wordAt(p + i * 4) >> 24 : p[i * 4 + 3]; };
+    const auto width = static_cast<std::size_t>(image.width);
+    bool uniform = true;
+    int bandStart = -1;  // the first row of the run of opaque rows under way
+    auto endBand = [&](int row) {
+        if (bandStart >= 0 && row - bandStart >= PixelTraits::kMinOpaqueBand)
+            t.opaqueRows.push_back({bandStart, row - bandStart});
+        bandStart = -1;
+    };
+    for (int y = 0; y < image.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * width;
+        bool rowOpaque = true;
+        // A row's first pixel short of full alpha settles it (a transparent
+        // row costs one look), unless uniformity is still in question.
+        for (std::size_t x = 0; x < width && (rowOpaque || uniform); ++x) {
+            if (rowOpaque && alphaAt(row + x) != 255) rowOpaque = false;
+            if (uniform && wordAt(p + (row + x) * 4) != first) uniform = false;
+        }
+        if (rowOpaque && bandStart < 0) bandStart = y;
+        if (!rowOpaque) endBand(y);
     }
-    t.opaque = opaque;
+    t.opaque = bandStart == 0;
+    endBand(image.height);
+    if (t.opaque) t.opaqueRows.clear();  // drawn whole without blending anyway
     t.uniform = uniform;
     t.colour = image.pixel(0, 0);
     return t;

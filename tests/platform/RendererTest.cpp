@@ -294,6 +294,53 @@ TEST_F(EngineRenderer, CheapPicturesLookTheSameAsBlendedOnes) {
     EXPECT_EQ(zqtest::pixelAt(frame, 100, 320), under) << "right of the band";
 }
 
+namespace {
+// A hillside: transparent sky, a soft grass edge, then opaque ground (two bands
+// split by a row with one translucent pixel), no two neighbours alike.
+engine::Image hillside(int w, int h) {
+    engine::Image img = opaqueGradient(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t& a = img.rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3];
+            if (y < 10) a = 0;
+            else if (y < 16) a = static_cast<std::uint8_t>(40 * (y - 9) + x % 7);
+            else if (y == 40 && x == w / 2) a = 200;
+        }
+    return img;
+}
+}  // namespace
+
+// The opaque rows of a picture are copied without blending by the software
+// renderer: whole or cut by a texture rect, at the window's scale or through
+// the design-scale target, it looks exactly as when every row is blended.
+TEST_F(EngineRenderer, OpaqueRowsCopiedWithoutBlendingLookAsBlended) {
+    ASSERT_TRUE(zqtest::writePng(hillside(60, 70), dir.file("hill.png")));
+    for (int width : {640, 960}) {
+        startStage(width, width * 3 / 2);
+        engine::Director::shared().setClearColor({200, 100, 0, 255});
+        engine::Layer* layer = runLayer();
+        Sprite* whole = Sprite::create("hill.png");
+        whole->setPosition(50, 100);
+        layer->addChild(whole);
+        Sprite* cut = Sprite::create("hill.png");
+        cut->setTextureRect({3, 5, 20, 12});  // points: pixel rows 10 to 33, the soft edge and part of a band
+        cut->setPosition(150, 100);
+        layer->addChild(cut);
+        const engine::PixelTraits traits = whole->getTexture()->traits();
+        ASSERT_EQ(traits.opaqueRows, (std::vector<engine::RowBand>{{16, 24}, {41, 29}}));
+        engine::Image banded = capture("banded");
+
+        engine::PixelTraits blendEverything = traits;
+        blendEverything.opaqueRows.clear();
+        whole->getTexture()->setTraits(blendEverything);
+        engine::Image blended = capture("blended");
+        const zqtest::ImageDiff d = zqtest::compareImages(banded, blended, 0);
+        EXPECT_TRUE(d.sameSize);
+        EXPECT_EQ(d.fractionOver, 0) << "output " << width << " wide";
+        stage.reset();
+    }
+}
+
 // A picture whose pixels were let go after its upload is decoded again for
 // a renderer that has no copy of it yet.
 TEST_F(EngineRenderer, ASecondRendererGetsThePixelsBackFromTheFile) {

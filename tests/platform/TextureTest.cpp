@@ -274,3 +274,57 @@ TEST_F(EngineTexture, ADecoderThatGoesCancelsItsQueuedPictures) {
     EXPECT_EQ(cache.prefetchesPending(), 0u);
     cache.setDecodeOnWorker(false);
 }
+
+namespace {
+// A picture 4 pixels wide whose rows have the given alphas; a row's alpha
+// goes to its last pixel only, the others are opaque.
+engine::Image rowsOfAlpha(const std::vector<std::uint8_t>& alphas, engine::PixelFormat format) {
+    engine::Image img;
+    img.width = 4;
+    img.height = static_cast<int>(alphas.size());
+    img.rgba.assign(static_cast<std::size_t>(img.width) * img.height * 4, 255);
+    for (int y = 0; y < img.height; ++y) {
+        std::uint8_t* last = &img.rgba[(static_cast<std::size_t>(y) * 4 + 3) * 4];
+        last[0] = static_cast<std::uint8_t>(y);  // not uniform
+        last[3] = alphas[static_cast<std::size_t>(y)];
+    }
+    if (format == engine::PixelFormat::Argb8888) img.convertTo(format);
+    return img;
+}
+std::vector<std::uint8_t> rows(std::initializer_list<std::pair<int, std::uint8_t>> runs) {
+    std::vector<std::uint8_t> out;
+    for (auto [count, alpha] : runs) out.insert(out.end(), static_cast<std::size_t>(count), alpha);
+    return out;
+}
+}  // namespace
+
+// The bands of fully opaque rows a software renderer copies without blending:
+// only runs of at least kMinOpaqueBand rows, none for a picture opaque throughout.
+TEST(EngineTextureTraits, OpaqueRowBandsAreTheLongRunsOfFullAlpha) {
+    static_assert(engine::PixelTraits::kMinOpaqueBand == 8, "the table's runs are sized for bands of 8");
+    using Bands = std::vector<engine::RowBand>;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> alphas;
+        bool opaque;
+        Bands bands;
+    };
+    const Case cases[] = {
+        {"opaque throughout", rows({{20, 255}}), true, {}},
+        {"transparent throughout", rows({{20, 0}}), false, {}},
+        {"a sky over a hillside", rows({{3, 0}, {12, 255}}), false, {{3, 12}}},
+        {"a hillside under a sky", rows({{12, 255}, {3, 0}}), false, {{0, 12}}},
+        {"one pixel short of full alpha splits a band",
+         rows({{10, 255}, {1, 254}, {5, 255}, {1, 128}, {9, 255}}), false, {{0, 10}, {17, 9}}},
+        {"exactly the shortest band", rows({{1, 0}, {8, 255}, {1, 0}}), false, {{1, 8}}},
+        {"one row short of it", rows({{1, 0}, {7, 255}, {1, 0}}), false, {}},
+    };
+    for (const Case& c : cases) {
+        for (auto format : {engine::PixelFormat::Rgba32, engine::PixelFormat::Argb8888}) {
+            const engine::PixelTraits t = engine::examinePixels(rowsOfAlpha(c.alphas, format));
+            EXPECT_EQ(t.opaque, c.opaque) << c.what;
+            EXPECT_FALSE(t.uniform) << c.what;
+            EXPECT_EQ(t.opaqueRows, c.bands) << c.what << (format == engine::PixelFormat::Rgba32 ? " (RGBA)" : " (ARGB)");
+        }
+    }
+}

@@ -132,6 +132,31 @@ SDL_Texture* modulated(SDL_Renderer* renderer, const Texture2D& texture, SdlText
     return data.variants.back().texture.get();
 }
 
+// A picture copied unscaled with blending: its rows of full alpha are copied
+// without (a blended copy costs SDL's software blitter ten times as much),
+// the rows between them blended. The pieces never overlap, so the blended
+// ones go first and the blend mode changes twice, not at every band.
+void copyInBands(SDL_Renderer* renderer, SdlTextureData& data, const std::vector<RowBand>& bands, const SDL_Rect& src,
+                 const SDL_Rect& dst) {
+    const int top = src.y, bottom = src.y + src.h;
+    auto copyRows = [&](int from, int to) {
+        from = std::max(from, top);
+        to = std::min(to, bottom);
+        if (from >= to) return;
+        const SDL_Rect part{src.x, from, src.w, to - from};
+        const SDL_Rect onto{dst.x, dst.y + (from - top), dst.w, to - from};
+        SDL_RenderCopy(renderer, data.texture.get(), &part, &onto);
+    };
+    int row = top;
+    for (const RowBand& band : bands) {
+        copyRows(row, band.first);
+        row = std::max(row, band.first + band.count);
+    }
+    copyRows(row, bottom);
+    setBlend(data, false);
+    for (const RowBand& band : bands) copyRows(band.first, band.first + band.count);
+}
+
 // A one-colour picture is drawn as a solid quad: its colour under the node's tint and opacity.
 SDL_Color solidColour(const Color4B& picture, SDL_Color tint) {
     return {static_cast<Uint8>(picture.r * tint.r / 255u), static_cast<Uint8>(picture.g * tint.g / 255u),
@@ -489,7 +514,12 @@ void SdlRenderer::drawQuadNow(const QuadCommand& quad) {
                 // picture's for a scaled copy, several times as slow and a pixel short.
                 // (Placed as SDL places a float rectangle: cut to whole pixels.)
                 const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), src.w, src.h};
-                SDL_RenderCopy(renderer_, draw, &src, &whole);
+                const std::vector<RowBand>& bands = quad.texture->traits().opaqueRows;
+                if (draw == tex && data->blending && !bands.empty()) {
+                    copyInBands(renderer_, *data, bands, src, whole);
+                } else {
+                    SDL_RenderCopy(renderer_, draw, &src, &whole);
+                }
             } else if (straight) {
                 SDL_RenderCopyF(renderer_, draw, &src, &dst);
             } else {

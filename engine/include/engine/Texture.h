@@ -43,11 +43,25 @@ struct Image {
     void convertTo(PixelFormat target);
 };
 
+// Rows first to first + count - 1 of a picture.
+struct RowBand {
+    int first = 0;
+    int count = 0;
+    bool operator==(const RowBand& o) const { return first == o.first && count == o.count; }
+};
+
 // What a look over every pixel tells the renderer.
 struct PixelTraits {
+    // Fewer rows in a band are not worth a copy of their own.
+    static constexpr int kMinOpaqueBand = 8;
+
     bool opaque = false;   // every pixel has full alpha: can be drawn without blending
     bool uniform = false;  // every pixel is `colour`: can be drawn as a solid quad
     Color4B colour;
+    // Of a picture that is not opaque, the bands of at least kMinOpaqueBand rows
+    // in which every pixel is: a hillside over a sky, a frame with round
+    // corners. A renderer that blends in software copies them without blending.
+    std::vector<RowBand> opaqueRows;
 };
 PixelTraits examinePixels(const Image& image);
 
