@@ -341,6 +341,42 @@ TEST_F(EngineRenderer, OpaqueRowsCopiedWithoutBlendingLookAsBlended) {
     }
 }
 
+// A scaled picture is stretched first and blended unscaled by the software
+// renderer: grown, shrunk, tinted and faded, cut by the screen's edge, at the
+// window's scale or through the design-scale target, it shows the pixels
+// SDL's own scaled blend shows (its blend rounds a little differently).
+TEST_F(EngineRenderer, ScaledPicturesStretchedBeforeBlendingLookAsSdlScalesThem) {
+    ASSERT_TRUE(zqtest::writePng(hillside(60, 70), dir.file("hill.png")));
+    for (int width : {640, 960}) {
+        startStage(width, width * 3 / 2);
+        engine::Director::shared().setClearColor({200, 100, 0, 255});
+        engine::Layer* layer = runLayer();
+        auto add = [&](Vec2 at, float sx, float sy) {
+            Sprite* s = Sprite::create("hill.png");
+            s->setPosition(at);
+            s->setScaleX(sx);
+            s->setScaleY(sy);
+            layer->addChild(s);
+            return s;
+        };
+        add({60, 100}, 1.86f, 1.31f);
+        add({160, 100}, 0.45f, 0.7f);
+        Sprite* tinted = add({250, 100}, 1.5f, 1.5f);
+        tinted->setColor({255, 120, 60});
+        tinted->setOpacity(170);
+        add({5, 300}, 2.5f, 2.5f);  // its left part off the screen
+        auto& sdl = static_cast<engine::sdl::SdlRenderer&>(stage->renderer());
+        engine::Image stretched = capture("stretched");
+        sdl.setStretchBeforeBlend(false);
+        engine::Image sdlScaled = capture("sdl-scaled");
+        const zqtest::ImageDiff d = zqtest::compareImages(stretched, sdlScaled, 2);
+        EXPECT_TRUE(d.sameSize);
+        EXPECT_EQ(d.fractionOver, 0) << "output " << width << " wide";
+        EXPECT_LT(d.meanAbs, 0.05) << "output " << width << " wide";
+        stage.reset();
+    }
+}
+
 // A picture whose pixels were let go after its upload is decoded again for
 // a renderer that has no copy of it yet.
 TEST_F(EngineRenderer, ASecondRendererGetsThePixelsBackFromTheFile) {

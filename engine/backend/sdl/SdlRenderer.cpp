@@ -108,7 +108,8 @@ SDL_Texture* modulated(SDL_Renderer* renderer, const Texture2D& texture, SdlText
     int pitch = 0;
     const std::uint32_t* base = softwarePixels(data.texture.get(), pitch);
     if (!base) return nullptr;
-    TexturePtr made(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
+    // Streaming, as the picture's own texture, so a scaled copy can read it (SdlRenderer::copyScaled).
+    TexturePtr made(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
     if (!made) return nullptr;
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
@@ -521,7 +522,7 @@ void SdlRenderer::drawQuadNow(const QuadCommand& quad) {
                     SDL_RenderCopy(renderer_, draw, &src, &whole);
                 }
             } else if (straight) {
-                SDL_RenderCopyF(renderer_, draw, &src, &dst);
+                if (!stretchBeforeBlend_ || !copyScaled(draw, src, dst)) SDL_RenderCopyF(renderer_, draw, &src, &dst);
             } else {
                 SDL_RenderCopyExF(renderer_, draw, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
             }
@@ -541,6 +542,51 @@ void SdlRenderer::drawQuadNow(const QuadCommand& quad) {
         if (color.a != 255) setBlend(*data, true);
     }
     drawGeometry(tex, p, uv, color);
+}
+
+// SDL's software renderer blends a scaled picture pixel by pixel while it
+// scales it, about six times as slow as a blended copy; stretching the
+// picture first without blending (SDL's own nearest-pixel stretch, which
+// picks the pixels its blended one does) and blending the stretched copy
+// unscaled costs a quarter of that. The scratch texture grows to the largest
+// picture stretched and is reused; locking it waits for the copy queued
+// from it before.
+bool SdlRenderer::copyScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+    // Cut to whole pixels, as SDL cuts a float rectangle.
+    const SDL_Rect onto{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                        static_cast<int>(dst.h)};
+    constexpr long kMaxScratchPixels = 4096L * 4096L;
+    if (onto.w <= 0 || onto.h <= 0 || static_cast<long>(onto.w) * onto.h > kMaxScratchPixels) return false;
+    int scratchW = 0, scratchH = 0;
+    if (scratch_) SDL_QueryTexture(scratch_.get(), nullptr, nullptr, &scratchW, &scratchH);
+    if (scratchW < onto.w || scratchH < onto.h) {
+        TexturePtr bigger(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                            std::max(scratchW, onto.w), std::max(scratchH, onto.h)));
+        if (!bigger) return false;
+        scratch_ = std::move(bigger);
+    }
+    SDL_Surface* from = nullptr;
+    SDL_Surface* to = nullptr;
+    const SDL_Rect stretched{0, 0, onto.w, onto.h};
+    if (SDL_LockTextureToSurface(texture, nullptr, &from) != 0) return false;  // a static texture
+    bool ok = SDL_LockTextureToSurface(scratch_.get(), &stretched, &to) == 0;
+    if (ok) {
+        SDL_Rect whole = stretched;
+        SDL_Rect part = src;
+        ok = SDL_SoftStretch(from, &part, to, &whole) == 0;
+        SDL_UnlockTexture(scratch_.get());
+    }
+    SDL_UnlockTexture(texture);
+    if (!ok) return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_SetTextureBlendMode(scratch_.get(), blend);
+    SDL_SetTextureColorMod(scratch_.get(), r, g, b);
+    SDL_SetTextureAlphaMod(scratch_.get(), a);
+    return SDL_RenderCopy(renderer_, scratch_.get(), &stretched, &onto) == 0;
 }
 
 void SdlRenderer::drawTriangleStrip(const Texture2D* texture, const std::vector<StripVertex>& vertices) {

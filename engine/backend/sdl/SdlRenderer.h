@@ -48,6 +48,9 @@ public:
     void setKeepFrames(bool on) { keepFrames_ = on; }
     // Draw every quad as geometry, as on a hardware renderer (tests compare the two paths).
     void setForceGeometry(bool on) { forceGeometry_ = on; }
+    // Software renderer: stretch a scaled picture before blending it (the
+    // default); off, SDL scales and blends in one pass (tests compare the two).
+    void setStretchBeforeBlend(bool on) { stretchBeforeBlend_ = on; }
 
     float pixelsPerPoint() const override;
     void beginFrame(Color4B clearColor) override;
@@ -87,6 +90,9 @@ private:
     void flushTextUnder(const SDL_FRect& box);
     void presentTarget();
     void drawGeometry(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color);
+    // Software renderer: `src` of `texture` stretched onto `dst` through the
+    // scratch texture; false when it cannot (SDL's own scaled copy then).
+    bool copyScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
 
     SurfacePtr surface_;     // offscreen target, or null
     RendererPtr owned_;      // the software renderer of the surface
@@ -95,6 +101,7 @@ private:
     const View* view_ = nullptr;
     bool keepFrames_ = false;
     bool forceGeometry_ = false;
+    bool stretchBeforeBlend_ = true;
     SurfacePtr lastFrame_;
     // The copies of textures this renderer made; they die with it.
     std::shared_ptr<TextureRegistry> registry_;
@@ -104,6 +111,7 @@ private:
     Mapping output_;
     SDL_Rect outputViewport_{0, 0, 0, 0};
     TexturePtr target_;
+    TexturePtr scratch_;  // software renderer: where scaled pictures are stretched before they are blended
     bool useTarget_ = false;
     bool inFrame_ = false;
     std::vector<DeferredText> deferred_;
