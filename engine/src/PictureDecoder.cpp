@@ -183,7 +183,7 @@ void PictureDecoder::waitForFront() {
 void PictureDecoder::waitUntilIdle() {
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] {
-        return std::none_of(jobs_.begin(), jobs_.end(), [](const auto& j) {
+        return disposals_.empty() && !disposing_ && std::none_of(jobs_.begin(), jobs_.end(), [](const auto& j) {
             return j->state == Job::State::Decoding || (j->offThread && j->state == Job::State::Queued);
         });
     });
@@ -207,17 +207,41 @@ bool PictureDecoder::startWorkerLocked() {
     return true;
 }
 
+void PictureDecoder::dispose(std::shared_ptr<const Image> pixels) {
+    if (!pixels) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (worker_.joinable() && !stopping_) {
+            disposals_.push_back(std::move(pixels));
+            wake_.notify_one();
+            return;
+        }
+    }
+    pixels.reset();  // no worker: here, outside the lock
+}
+
 void PictureDecoder::workerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         std::shared_ptr<Job> job;
         wake_.wait(lock, [&] {
-            if (stopping_) return true;
+            if (stopping_ || !disposals_.empty()) return true;
             auto it = std::find_if(jobs_.begin(), jobs_.end(),
                                    [](const auto& j) { return j->offThread && j->state == Job::State::Queued; });
             if (it != jobs_.end()) job = *it;
             return job != nullptr;
         });
+        if (!disposals_.empty()) {
+            std::vector<std::shared_ptr<const Image>> going;
+            going.swap(disposals_);
+            disposing_ = true;
+            lock.unlock();
+            going.clear();
+            lock.lock();
+            disposing_ = false;
+            finished_.notify_all();
+            continue;  // the job seen may have been claimed meanwhile: look again
+        }
         if (stopping_) return;
         job->state = Job::State::Decoding;
         lock.unlock();

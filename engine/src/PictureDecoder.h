@@ -65,6 +65,10 @@ public:
     // Returns once no job is left for the worker.
     void waitUntilIdle();
     std::size_t pending() const;
+    // Lets pixels go on the worker, if there is one: freeing a full-screen
+    // picture costs the game thread half a millisecond (its memory goes back
+    // to the system and every thread's view of it is flushed).
+    void dispose(std::shared_ptr<const Image> pixels);
 
 private:
     struct Job {
@@ -86,9 +90,11 @@ private:
     static void runJob(Job& job);
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;      // the worker: a job or the end
+    std::condition_variable wake_;      // the worker: a job, pixels to let go, or the end
     std::condition_variable finished_;  // waiters: a job is done
     std::deque<std::shared_ptr<Job>> jobs_;
+    std::vector<std::shared_ptr<const Image>> disposals_;
+    bool disposing_ = false;  // the worker is letting some go
     std::thread worker_;
     bool stopping_ = false;
     bool noWorker_ = false;

@@ -127,7 +127,7 @@ void Texture2D::replaceImage(std::shared_ptr<const Image> image) {
 
 void Texture2D::dropPixelsIfReloadable() const {
     if (keepsPixels_ || sourcePath_.empty() || !hasPixels()) return;
-    image_.reset();
+    TextureCache::shared().disposePixels(std::move(image_));  // leaves image_ empty
 }
 
 bool Texture2D::reloadPixels() const {
@@ -270,6 +270,8 @@ void TextureCache::finishPrefetches(Renderer* renderer) {
 }
 
 void TextureCache::waitForDecoder() { decoder_->waitUntilIdle(); }
+
+void TextureCache::disposePixels(std::shared_ptr<const Image> pixels) { decoder_->dispose(std::move(pixels)); }
 
 std::size_t TextureCache::prefetchesPending() const { return decoder_->pending(); }
 

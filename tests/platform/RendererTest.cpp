@@ -377,6 +377,55 @@ TEST_F(EngineRenderer, ScaledPicturesStretchedBeforeBlendingLookAsSdlScalesThem)
     }
 }
 
+// A big picture's texture, let go, is kept for the next picture of its size:
+// that one shows its own pixels, whatever tint and opacity the texture was
+// last drawn with; pictures of another size make their own; the textures
+// kept stay under their budget however many go, and go after a few seconds.
+TEST_F(EngineRenderer, ATextureLetGoIsReusedForTheNextPictureOfItsSize) {
+    using engine::RefPtr;
+    startStage(640, 960);
+    auto& sdl = static_cast<engine::sdl::SdlRenderer&>(stage->renderer());
+    auto picture = [](int w, int h, engine::Color4B c) {
+        return RefPtr<engine::Texture2D>(
+            engine::Texture2D::createWithImage(std::make_shared<engine::Image>(solid(w, h, c))));
+    };
+    RefPtr<engine::Texture2D> first = picture(400, 300, {10, 20, 30, 255});
+    SDL_Texture* made = sdl.textureFor(first.get());
+    ASSERT_NE(made, nullptr);
+    SDL_SetTextureAlphaMod(made, 60);
+    SDL_SetTextureColorMod(made, 255, 0, 0);
+    first = nullptr;
+    engine::AutoreleasePool::drain();
+    EXPECT_EQ(sdl.pooledTextureBytes(), 400u * 300 * 4);
+
+    RefPtr<engine::Texture2D> otherSize = picture(300, 400, {0, 0, 0, 255});
+    EXPECT_NE(sdl.textureFor(otherSize.get()), made);
+    RefPtr<engine::Texture2D> second = picture(400, 300, {200, 150, 100, 255});
+    EXPECT_EQ(sdl.textureFor(second.get()), made);
+    EXPECT_EQ(sdl.pooledTextureBytes(), 0u);
+
+    engine::Director::shared().setClearColor({0, 0, 0, 255});
+    engine::Layer* layer = runLayer();
+    Sprite* shown = Sprite::createWithTexture(second.get());
+    shown->setPosition(160, 240);
+    layer->addChild(shown);
+    EXPECT_EQ(zqtest::pixelAt(capture("reused"), 320, 480), (engine::Color4B{200, 150, 100, 255}));
+
+    std::vector<RefPtr<engine::Texture2D>> many;
+    for (int i = 0; i < 20; ++i) {
+        many.push_back(picture(640, 960, {0, 0, 0, 255}));
+        sdl.textureFor(many.back().get());
+    }
+    many.clear();
+    engine::AutoreleasePool::drain();
+    EXPECT_GT(sdl.pooledTextureBytes(), 0u);
+    EXPECT_LE(sdl.pooledTextureBytes(), engine::sdl::SdlRenderer::maxPooledTextureBytes());
+    for (int i = 0; i < 60; ++i) stage->drawFrame();
+    EXPECT_GT(sdl.pooledTextureBytes(), 0u) << "kept for a second of frames drawn";
+    for (int i = 0; i < 5 * 60; ++i) stage->drawFrame();
+    EXPECT_EQ(sdl.pooledTextureBytes(), 0u);
+}
+
 // A picture whose pixels were let go after its upload is decoded again for
 // a renderer that has no copy of it yet.
 TEST_F(EngineRenderer, ASecondRendererGetsThePixelsBackFromTheFile) {

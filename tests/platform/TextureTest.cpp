@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "PlatformTestSupport.h"
 #include "engine/Director.h"
@@ -327,4 +328,37 @@ TEST(EngineTextureTraits, OpaqueRowBandsAreTheLongRunsOfFullAlpha) {
             EXPECT_EQ(t.opaqueRows, c.bands) << c.what << (format == engine::PixelFormat::Rgba32 ? " (RGBA)" : " (ARGB)");
         }
     }
+}
+
+// Pixels let go once the renderer has its copy are freed on the decoder's
+// worker where there is one (freeing a full-screen picture costs the game
+// thread half a millisecond), on the calling thread before there is one.
+TEST_F(EngineTexture, PixelsLetGoAfterAnUploadAreFreedOnTheWorker) {
+    auto textureFreedOn = [&](std::thread::id& freedOn) {
+        std::shared_ptr<const engine::Image> pixels(new engine::Image(zqtest::makePicture(8, 8)),
+                                                    [&freedOn](const engine::Image* image) {
+                                                        freedOn = std::this_thread::get_id();
+                                                        delete image;
+                                                    });
+        RefPtr<engine::Texture2D> t(engine::Texture2D::createWithImage(std::move(pixels)));
+        t->setSourcePath(dir.file("Pics/wide.png"));
+        return t;
+    };
+    TextureCache& cache = TextureCache::shared();
+    std::thread::id beforeAWorker;
+    RefPtr<engine::Texture2D> first = textureFreedOn(beforeAWorker);
+    first->dropPixelsIfReloadable();
+    EXPECT_EQ(beforeAWorker, std::this_thread::get_id());
+
+    cache.setDecodeOnWorker(true);
+    cache.prefetch({"Pics/wide.png"});  // the worker starts
+    cache.finishPrefetches();
+    std::thread::id withAWorker;
+    RefPtr<engine::Texture2D> second = textureFreedOn(withAWorker);
+    second->dropPixelsIfReloadable();
+    EXPECT_FALSE(second->hasPixels());
+    cache.waitForDecoder();
+    EXPECT_NE(withAWorker, std::thread::id()) << "freed by now";
+    EXPECT_NE(withAWorker, std::this_thread::get_id());
+    cache.setDecodeOnWorker(false);
 }

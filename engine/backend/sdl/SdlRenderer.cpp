@@ -32,13 +32,75 @@ struct SdlTextureData : Texture2D::BackendData {
     ~SdlTextureData() override;
 };
 
+// Textures of pictures let go, kept a moment for the next picture of the
+// same size: making a full-screen texture costs the software renderer
+// 1.5 ms (SDL clears fresh memory for it), filling one it has 0.2 ms, and a
+// hand-over lets full-screen pictures go just before it uploads the next
+// ones. What is not taken within kKeepFrames frames goes, so the pool adds
+// little to the memory a hand-over peaks at.
+class TexturePool {
+public:
+    static constexpr std::size_t kMaxBytes = 5u * 1024 * 1024;  // two full-screen pictures
+    static constexpr std::size_t kMinBytes = 256u * 1024;       // smaller ones are cheap to make
+    static constexpr std::uint64_t kKeepFrames = 120;
+
+    void offer(TexturePtr texture) {
+        int w = 0, h = 0;
+        if (!texture || SDL_QueryTexture(texture.get(), nullptr, nullptr, &w, &h) != 0) return;
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        if (bytes < kMinBytes || bytes > kMaxBytes) return;
+        // The oldest go first to make room.
+        while (!kept_.empty() && bytes_ + bytes > kMaxBytes) dropOldest();
+        kept_.push_back({std::move(texture), w, h, bytes, frame_});
+        bytes_ += bytes;
+    }
+    // A kept texture of this size, newest first; null when there is none.
+    TexturePtr take(int w, int h) {
+        for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+            if (it->w != w || it->h != h) continue;
+            TexturePtr out = std::move(it->texture);
+            bytes_ -= it->bytes;
+            kept_.erase(std::next(it).base());
+            return out;
+        }
+        return nullptr;
+    }
+    // A frame begins: textures kept too long go.
+    void nextFrame() {
+        ++frame_;
+        while (!kept_.empty() && frame_ - kept_.front().since > kKeepFrames) dropOldest();
+    }
+    void clear() {
+        kept_.clear();
+        bytes_ = 0;
+    }
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    struct Kept {
+        TexturePtr texture;
+        int w, h;
+        std::size_t bytes;
+        std::uint64_t since;
+    };
+    void dropOldest() {
+        bytes_ -= kept_.front().bytes;
+        kept_.erase(kept_.begin());
+    }
+    std::vector<Kept> kept_;  // oldest first
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 0;
+};
+
 struct TextureRegistry {
     std::unordered_set<SdlTextureData*> items;
+    TexturePool pool;
 };
 
 SdlTextureData::~SdlTextureData() {
     if (auto r = registry.lock()) {
         r->items.erase(this);
+        r->pool.offer(std::move(texture));
     } else {
         (void)texture.release();  // its renderer is gone, and the texture with it
         for (Variant& v : variants) (void)v.texture.release();
@@ -202,6 +264,7 @@ SdlRenderer::~SdlRenderer() {
         item->registry.reset();
     }
     registry_->items.clear();
+    registry_->pool.clear();
 }
 
 namespace {
@@ -285,6 +348,7 @@ SDL_FPoint SdlRenderer::toPixels(Vec2 design) const {
 
 void SdlRenderer::beginFrame(Color4B clearColor) {
     if (!renderer_) return;
+    registry_->pool.nextFrame();
     updateMapping();
     inFrame_ = true;
     deferred_.clear();
@@ -371,9 +435,15 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
     if (!texture->reloadPixels()) return nullptr;  // pixels let go by another renderer come back from the file
     const Image& image = texture->image();
     // Streaming on the software renderer: the baked tints read the pixels back from it.
-    TexturePtr made(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                      software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, image.width,
-                                      image.height));
+    TexturePtr made = reg->pool.take(image.width, image.height);
+    if (made) {
+        SDL_SetTextureColorMod(made.get(), 255, 255, 255);
+        SDL_SetTextureAlphaMod(made.get(), 255);
+    } else {
+        made.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, image.width,
+                                     image.height));
+    }
     if (!made) {
         log("SdlRenderer: cannot make a %dx%d texture: %s", image.width, image.height, SDL_GetError());
         return nullptr;
@@ -401,6 +471,10 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
     texture->dropPixelsIfReloadable();  // SDL has its copy now
     return raw;
 }
+
+std::size_t SdlRenderer::pooledTextureBytes() const { return registry_->pool.bytes(); }
+
+std::size_t SdlRenderer::maxPooledTextureBytes() { return TexturePool::kMaxBytes; }
 
 void SdlRenderer::prepareTexture(const Texture2D& texture) {
     if (texture.traits().uniform) {

@@ -70,6 +70,10 @@ public:
     // Output pixel of a design point, after the letterbox.
     SDL_FPoint toPixels(Vec2 design) const;
 
+    // Bytes of textures let go and kept for the next picture of their size.
+    std::size_t pooledTextureBytes() const;
+    static std::size_t maxPooledTextureBytes();
+
     // True while frames are drawn into the design-scale target (tests).
     bool drawsThroughTarget() const { return target_ != nullptr; }
 

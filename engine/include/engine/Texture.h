@@ -161,8 +161,11 @@ public:
     // Waits until every prefetch asked for is in the cache (tests, benchmarks).
     void finishPrefetches(Renderer* renderer = nullptr);
     std::size_t prefetchesPending() const;
-    // Returns once the worker has nothing left to decode (the pictures wait to be taken in).
+    // Returns once the worker has nothing left to decode (the pictures wait
+    // to be taken in) and nothing left to let go.
     void waitForDecoder();
+    // Lets a texture's pixels go off the game thread where the decoder has a worker.
+    void disposePixels(std::shared_ptr<const Image> pixels);
     // Forgets the queued prefetches that would use this decoder and waits for
     // the one it may be decoding (a decoder calls it before it goes).
     void cancelPrefetchesOf(const ImageLoader* loader);
