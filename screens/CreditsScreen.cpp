@@ -20,6 +20,8 @@ constexpr float kCentreX = 160;
 constexpr float kGridTop = 340;
 constexpr float kGridStep = 27;
 constexpr float kLineWidth = 304;  // the screen's width less a margin each side
+constexpr float kCreditSize = 16;
+constexpr float kPoweredBySize = 14;
 
 struct CreditLine {
     const char* key;
@@ -66,6 +68,17 @@ std::string CreditsScreen::creditText(const engine::Dictionary* texts, const cha
     return *text;
 }
 
+void CreditsScreen::prefetchTexts() {
+    const engine::Dictionary* texts = GameManager::singleton()->getCurrentDictionary();
+    // A missing text is said once, by the credits themselves.
+    auto ahead = [&](const char* key, float size) {
+        if (const std::string* text = texts ? texts->valueForKey(key) : nullptr)
+            engine::LabelTTF::prefetch(*text, kFont, size);
+    };
+    for (const CreditLine& line : kLines) ahead(line.key, kCreditSize);
+    ahead("poweredBy", kPoweredBySize);
+}
+
 bool CreditsScreen::init() {
     if (!Layer::init()) return false;
     setKeypadEnabled(true);
@@ -74,9 +87,9 @@ bool CreditsScreen::init() {
     addPicture(this, "Menus/otherMenus/background.png", 240, 1, 0);
     addPicture(this, "Menus/otherMenus/trelvanLogo.png", 400, 1, 1);
     for (const CreditLine& line : kLines) {
-        addText(this, creditText(texts, line.key), kGridTop - kGridStep * static_cast<float>(line.line), 16);
+        addText(this, creditText(texts, line.key), kGridTop - kGridStep * static_cast<float>(line.line), kCreditSize);
     }
-    addText(this, creditText(texts, "poweredBy"), 115, 14);
+    addText(this, creditText(texts, "poweredBy"), 115, kPoweredBySize);
     addPicture(this, "Menus/otherMenus/engine_landscape.png", 85, 0.5f, 1);
     addPicture(this, "Menus/otherMenus/sfxProviderLogo.png", 40, 0.8f, 1);
     return true;

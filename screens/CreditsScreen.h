@@ -17,4 +17,7 @@ public:
     // The dictionary's text for a credit line; a key the dictionary lacks
     // leaves its line empty (with a log line) and the others in place.
     static std::string creditText(const engine::Dictionary* texts, const char* key);
+    // Asks for the credits' texts in the current language to be made ahead
+    // (the options screen does, the credits being a tap away).
+    static void prefetchTexts();
 };

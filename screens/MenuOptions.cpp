@@ -95,6 +95,7 @@ bool MenuOptions::init() {
     effectsOnIndicator = addIndicator(this, "Menus/optionsMenu/3on.png", 144, effects);
     effectsOffIndicator = addIndicator(this, "Menus/optionsMenu/3off.png", 144, !effects);
     pictures::prefetchCredits();  // the credits button's screen
+    CreditsScreen::prefetchTexts();
     return true;
 }
 
@@ -130,12 +131,14 @@ void MenuOptions::menuLanguageCallback(engine::Ref*) {
         makeDisappear(spanishIndicator);
         makeAppear(englishIndicator);
         gm->setOptionsLanguage(kEnglish);
+        CreditsScreen::prefetchTexts();
         engine::Analytics::shared().logEvent("Changed language for ENGLISH");
     } else if (isShown(englishIndicator)) {
         for (int tag : {1, 3, 5, 7}) changeLanguageOfMenuItem(tag, tag + 1);
         makeDisappear(englishIndicator);
         makeAppear(spanishIndicator);
         gm->setOptionsLanguage(kSpanish);
+        CreditsScreen::prefetchTexts();
         engine::Analytics::shared().logEvent("Changed language for SPANISH");
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
@@ -179,7 +180,10 @@ void Director::mainLoop(float dt, Renderer* renderer) {
     TextureCache& textures = TextureCache::shared();
     // A frame that brings a scene in, or builds the next one, has its own
     // pictures and labels to upload: the pictures decoded ahead wait a frame.
-    if (!bringsScene && pending_ == Pending::None) textures.takePrefetched(renderer);
+    if (!bringsScene && pending_ == Pending::None) {
+        textures.takePrefetched(renderer);
+        LabelTTF::rasterizeAhead(renderer);
+    }
     if (textures.purgeRequested() && pending_ == Pending::None) textures.applyPurge();
     ++frames_;
 }
@@ -217,6 +221,7 @@ void Director::resetForTests() {
     frames_ = 0;
     clear_ = {0, 0, 0, 255};
     sceneListener_ = nullptr;
+    LabelTTF::forgetTextsAhead();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <list>
 #include <set>
 
@@ -122,6 +123,22 @@ std::string rasterKey(const TextStyle& style, float pixelsPerPoint, const std::s
     return numbers + style.fontFullPath + '|' + text;
 }
 
+struct TextAhead {
+    std::string text;
+    std::string fontPath;
+    float fontSize;
+    float boxWidth;
+    TextAlignment alignment;
+    bool operator==(const TextAhead& o) const {
+        return text == o.text && fontPath == o.fontPath && fontSize == o.fontSize && boxWidth == o.boxWidth &&
+               alignment == o.alignment;
+    }
+};
+std::deque<TextAhead>& textsAhead() {
+    static auto* queue = new std::deque<TextAhead>;
+    return *queue;
+}
+
 }  // namespace
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontPath, float fontSize) {
@@ -194,6 +211,33 @@ void LabelTTF::prepareFont(const std::string& fontPath, float fontSize, const st
         if (density == kPictureDensity) fonts->measure(glyphs, style);
     }
 }
+
+void LabelTTF::prefetch(const std::string& text, const std::string& fontPath, float fontSize, float boxWidth,
+                        TextAlignment alignment) {
+    if (text.empty()) return;
+    TextAhead ahead{text, fontPath, fontSize, boxWidth, alignment};
+    std::deque<TextAhead>& queue = textsAhead();
+    if (std::find(queue.begin(), queue.end(), ahead) != queue.end()) return;
+    if (queue.size() >= kMaxTextsAhead) queue.pop_front();
+    queue.push_back(std::move(ahead));
+}
+
+bool LabelTTF::rasterizeAhead(Renderer* renderer) {
+    std::deque<TextAhead>& queue = textsAhead();
+    if (queue.empty() || !renderer) return false;
+    const TextAhead next = std::move(queue.front());
+    queue.pop_front();
+    // A label as the screen will make it: measured (which opens the font at
+    // the layout's size) and rasterised under the same key as its own.
+    RefPtr<LabelTTF> label(create(next.text, next.fontPath, next.fontSize, next.boxWidth, next.alignment));
+    Texture2D* raster = label->textureForScale(renderer->pixelsPerPoint());
+    if (!raster->empty()) renderer->prepareTexture(*raster);
+    return true;
+}
+
+std::size_t LabelTTF::textsAheadPending() { return textsAhead().size(); }
+
+void LabelTTF::forgetTextsAhead() { textsAhead().clear(); }
 
 Texture2D* LabelTTF::textureForScale(float pixelsPerPoint) {
     if (pixelsPerPoint <= 0) pixelsPerPoint = kPictureDensity;

@@ -5,12 +5,14 @@
 #include <fstream>
 #include <thread>
 
+#include "CountingFonts.h"
 #include "PlatformTestSupport.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Platform.h"
+#include "engine/Renderer.h"
 #include "engine/Texture.h"
 #include "engine/testing/HeadlessStage.h"
 #include "sdl/SdlImageLoader.h"
@@ -361,4 +363,36 @@ TEST_F(EngineTexture, PixelsLetGoAfterAnUploadAreFreedOnTheWorker) {
     EXPECT_NE(withAWorker, std::thread::id()) << "freed by now";
     EXPECT_NE(withAWorker, std::this_thread::get_id());
     cache.setDecodeOnWorker(false);
+}
+
+// Texts asked for ahead are made one a frame, only in frames drawn, into the
+// rasters labels share: a label showing one later renders nothing.
+TEST_F(EngineTexture, TextsAheadAreMadeOneAFrameForTheLabelsToCome) {
+    const std::string font = "Fonts/DroidSans.ttf";
+    engine::LabelTTF::prefetch("Credits", font, 16);
+    engine::LabelTTF::prefetch("Credits", font, 16);  // waiting already
+    engine::LabelTTF::prefetch("Credits", font, 14);
+    engine::LabelTTF::prefetch("", font, 16);  // nothing to make
+    EXPECT_EQ(engine::LabelTTF::textsAheadPending(), 2u);
+    stage->advanceFrames(3);
+    EXPECT_EQ(engine::LabelTTF::textsAheadPending(), 2u) << "made only for a renderer";
+
+    engine::FontEngine* installed = engine::Platform::fontEngine();
+    zqtest::CountingFonts fonts(*installed);
+    engine::Platform::setFontEngine(&fonts);
+    stage->drawFrame();
+    EXPECT_EQ(engine::LabelTTF::textsAheadPending(), 1u);
+    stage->drawFrame();
+    EXPECT_EQ(engine::LabelTTF::textsAheadPending(), 0u);
+    EXPECT_EQ(fonts.renders, 2);
+    for (float size : {16.0f, 14.0f}) {
+        RefPtr<engine::LabelTTF> label = engine::LabelTTF::create("Credits", font, size);
+        EXPECT_FALSE(label->textureForScale(stage->renderer().pixelsPerPoint())->empty());
+    }
+    EXPECT_EQ(fonts.renders, 2) << "found made";
+    engine::Platform::setFontEngine(installed);
+
+    for (std::size_t i = 0; i <= engine::LabelTTF::kMaxTextsAhead; ++i)
+        engine::LabelTTF::prefetch("line " + std::to_string(i), font, 16);
+    EXPECT_EQ(engine::LabelTTF::textsAheadPending(), engine::LabelTTF::kMaxTextsAhead) << "the oldest went";
 }

@@ -1,8 +1,11 @@
 // Every screen a tap away finds its pictures decoded ahead: the tap that
 // opens it decodes nothing on the game thread (a full-screen picture costs
 // a frame's budget on its own).
+#include "CountingFonts.h"
 #include "ScreenTestSupport.h"
 #include "core/GameManager.h"
+#include "engine/Label.h"
+#include "engine/Platform.h"
 #include "engine/Texture.h"
 #include "screens/Menu.h"
 #include "screens/MenuGameSelection.h"
@@ -65,6 +68,32 @@ TEST_F(ScreenLookAhead, TheScreenATapOpensDecodesNothingWhenItComes) {
             EXPECT_EQ(cache.decodedOnDemand(), before) << "decoded on demand: " << cache.lastDecodedOnDemand();
         }
     }
+}
+
+// The credits' texts are made while the options are up, in the language
+// they are in, also after it is switched there: the credits' first frame
+// renders no text (a line of it costs a millisecond or two at scale 3).
+TEST_F(ScreenLookAhead, TheCreditsFindTheirTextsMade) {
+    engine::FontEngine* installed = engine::Platform::fontEngine();
+    ASSERT_NE(installed, nullptr);
+    zqtest::CountingFonts fonts(*installed);
+    engine::Platform::setFontEngine(&fonts);
+    for (bool switchInOptions : {false, true}) {
+        SCOPED_TRACE(switchInOptions ? "switched to Spanish in the options" : "in English");
+        GameManager::singleton()->setOptionsLanguage(1);
+        show(MenuOptions::scene());
+        if (switchInOptions) tapItem(screen(), "Menus/optionsMenu/1languageEn.png");
+        for (int frame = 0; frame < 10; ++frame) stage->drawFrame();
+        ASSERT_EQ(engine::LabelTTF::textsAheadPending(), 0u);
+
+        stage->tap({153, 96});
+        for (int frame = 0; frame < 60 && screenName() != "CreditsScreen"; ++frame) stage->advanceFrames(1);
+        ASSERT_EQ(screenName(), "CreditsScreen");
+        fonts.renders = 0;
+        stage->drawFrame();
+        EXPECT_EQ(fonts.renders, 0) << "rendered: " << fonts.lastRendered;
+    }
+    engine::Platform::setFontEngine(installed);
 }
 
 // Home after a run: the run's pictures go, the screens a tap away stay.

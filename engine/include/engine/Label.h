@@ -43,6 +43,20 @@ public:
     static void prepareFont(const std::string& fontPath, float fontSize, const std::string& glyphs,
                             float pixelsPerPoint);
 
+    // Texts a screen a tap away will show, made ahead as its pictures are:
+    // the frame loop rasterises one a frame (in frames that bring no scene)
+    // at the output's scale into the rasters labels share, and uploads it,
+    // so the screen's first frame finds its text made. A text already
+    // waiting is not queued twice; past kMaxTextsAhead the oldest goes.
+    static constexpr std::size_t kMaxTextsAhead = 32;
+    static void prefetch(const std::string& text, const std::string& fontPath, float fontSize, float boxWidth = 0,
+                         TextAlignment alignment = TextAlignment::Center);
+    // Makes the oldest text waiting (the frame loop calls it); false when none
+    // waits or there is no renderer to make it for.
+    static bool rasterizeAhead(Renderer* renderer);
+    static std::size_t textsAheadPending();
+    static void forgetTextsAhead();
+
 private:
     void measure();
 
