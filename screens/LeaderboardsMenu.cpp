@@ -17,6 +17,9 @@
 namespace {
 
 constexpr const char* kSelectSound = "Sounds/sfx-menu-select.mp3";
+constexpr const char* kTitleKey = "leaderBoardsText";
+constexpr const char* kTitleFont = "Fonts/DroidSans.ttf";
+constexpr float kTitleSize = 12;
 
 engine::Sprite* addSprite(engine::Layer* layer, const std::string& path, float x, float y, int z) {
     auto* sprite = engine::Sprite::create(path);
@@ -35,6 +38,11 @@ engine::Scene* LeaderboardsMenu::scene() {
 
 LeaderboardsMenu* LeaderboardsMenu::create() { return engine::createObject<LeaderboardsMenu>(); }
 
+void LeaderboardsMenu::prefetchTexts() {
+    engine::LabelTTF::prefetch(GameManager::singleton()->getCurrentDictionary()->stringForKey(kTitleKey), kTitleFont,
+                               kTitleSize);
+}
+
 bool LeaderboardsMenu::init() {
     if (!Layer::init()) return false;
     setTouchEnabled(true);
@@ -49,8 +57,7 @@ bool LeaderboardsMenu::init() {
     arcadeButtonPressed->setVisible(false);
     addSprite(this, "Menus/collectionMenu/whiteLine.png", 160, 369, 2);
 
-    auto* title = engine::LabelTTF::create(gm->getCurrentDictionary()->stringForKey("leaderBoardsText"),
-                                           "Fonts/DroidSans.ttf", 12);
+    auto* title = engine::LabelTTF::create(gm->getCurrentDictionary()->stringForKey(kTitleKey), kTitleFont, kTitleSize);
     title->setColor(engine::kBlack);
     title->setPosition(160, 350);
     addChild(title, 3);

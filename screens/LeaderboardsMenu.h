@@ -11,6 +11,8 @@ class LeaderboardsMenu : public engine::Layer {
 public:
     static engine::Scene* scene();
     static LeaderboardsMenu* create();
+    // Asks for the title to be made ahead (the scores menu does).
+    static void prefetchTexts();
     bool init() override;
     void registerWithTouchDispatcher() override;
     bool touchBegan(engine::Touch* touch) override;

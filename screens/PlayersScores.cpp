@@ -21,6 +21,10 @@ namespace {
 constexpr const char* kFont = "Fonts/ghoulish_fright_aoe.ttf";
 constexpr engine::Color3B kTextColor{73, 56, 44};
 constexpr float kUnitRightLimit = 316;  // 4 points inside the screen's right edge
+constexpr float kHeadingSize = 28;      // "Arcade mode", "Your best"
+constexpr float kArcadeBestSize = 50;
+constexpr float kUnitSize = 36;         // "points"
+constexpr float kMinigameBestSize = 36;
 
 engine::Sprite* addSprite(engine::Layer* layer, const std::string& path, engine::Vec2 position, int z) {
     auto* sprite = engine::Sprite::create(path);
@@ -70,17 +74,30 @@ bool PlayersScores::init() {
     return true;
 }
 
+void PlayersScores::prefetchTexts() {
+    GameManager* gm = GameManager::singleton();
+    engine::Dictionary* texts = gm->getCurrentDictionary();
+    engine::LabelTTF::prefetch(texts->stringForKey("arcadeModeScore1"), kFont, kHeadingSize);
+    engine::LabelTTF::prefetch(texts->stringForKey("arcadeModeScore2"), kFont, kHeadingSize);
+    engine::LabelTTF::prefetch(numberText(gm->getBestScoreArcadeMode()), kFont, kArcadeBestSize);
+    engine::LabelTTF::prefetch(texts->stringForKey("points"), kFont, kUnitSize);
+    for (int id = 1; id <= GameManager::kMinigameCount; ++id) {
+        if (gm->hasEverBeenPlayed(id))
+            engine::LabelTTF::prefetch(numberText(gm->getBestScoreInMinigame(id)), kFont, kMinigameBestSize);
+    }
+}
+
 void PlayersScores::addArcadeRecord() {
     GameManager* gm = GameManager::singleton();
     engine::Dictionary* texts = gm->getCurrentDictionary();
     addSprite(this, "Menus/collectionMenu/shadow.png", {160, 426}, 1);
     addSprite(this, "Menus/collectionMenu/whiteLine.png", {160, 369}, 3);
     addSprite(this, "Menus/otherMenus/prizeCup.png", {60, 418}, 2)->setScale(1.18f);
-    addText(this, texts->stringForKey("arcadeModeScore1"), 28, {120, 455}, {0, 0.5f}, 2);
-    addText(this, texts->stringForKey("arcadeModeScore2"), 28, {120, 430}, {0, 0.5f}, 2);
+    addText(this, texts->stringForKey("arcadeModeScore1"), kHeadingSize, {120, 455}, {0, 0.5f}, 2);
+    addText(this, texts->stringForKey("arcadeModeScore2"), kHeadingSize, {120, 430}, {0, 0.5f}, 2);
     // Right-aligned on x = 205 and the unit left-aligned on 215, whatever the number of digits.
-    addText(this, numberText(gm->getBestScoreArcadeMode()), 50, {205, 388}, {1, 0.5f}, 2);
-    auto* unit = addText(this, texts->stringForKey("points"), 36, {215, 384}, {0, 0.5f}, 2);
+    addText(this, numberText(gm->getBestScoreArcadeMode()), kArcadeBestSize, {205, 388}, {1, 0.5f}, 2);
+    auto* unit = addText(this, texts->stringForKey("points"), kUnitSize, {215, 384}, {0, 0.5f}, 2);
     // A long unit ("puntos") would run off the right edge of the screen: it is
     // narrowed to fit, its left edge staying at 215.
     const float width = unit->getContentSize().width;
@@ -132,7 +149,8 @@ void PlayersScores::addShelves() {
         thumbnail->setAnchorPoint({0.5f, 0});
         auto* frame = addSprite(this, "Menus/collectionMenu/frame.png", {x, y - 2}, 5 * row + 6);
         frame->setAnchorPoint({0.5f, 0});
-        addText(this, numberText(gm->getBestScoreInMinigame(id)), 36, {x + 35, y - 10}, {0, 0}, 5 * row + 7);
+        addText(this, numberText(gm->getBestScoreInMinigame(id)), kMinigameBestSize, {x + 35, y - 10}, {0, 0},
+                5 * row + 7);
         ++placed;
     }
 

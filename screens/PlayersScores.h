@@ -23,6 +23,10 @@ public:
     void touchEnded(engine::Touch* touch) override;
     void keyBackClicked() override;
 
+    // Asks for this screen's texts to be made ahead, the records as they
+    // stand now (the scores menu does, the screen being a tap away).
+    static void prefetchTexts();
+
     // How many minigames each shelf row holds (1 or 2), drawn until `games` have a place.
     static std::vector<int> drawRowSizes(int games);
 

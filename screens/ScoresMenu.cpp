@@ -92,6 +92,8 @@ void ScoresMenu::onEnter() {
     // it runs keeps its timer.
     schedule(&ScoresMenu::checkConnection, 1.0f);
     pictures::prefetchShelfScreens();  // the leaderboards' and the player's scores
+    LeaderboardsMenu::prefetchTexts();
+    PlayersScores::prefetchTexts();
 }
 
 void ScoresMenu::onExit() {

@@ -70,25 +70,45 @@ TEST_F(ScreenLookAhead, TheScreenATapOpensDecodesNothingWhenItComes) {
     }
 }
 
-// The credits' texts are made while the options are up, in the language
-// they are in, also after it is switched there: the credits' first frame
-// renders no text (a line of it costs a millisecond or two at scale 3).
-TEST_F(ScreenLookAhead, TheCreditsFindTheirTextsMade) {
+// The texts of the credits, the leaderboards and the player's scores are made
+// while the screen that opens them is up (the credits' also after the
+// language is switched in the options): their first frame renders no text
+// (a line of it costs a millisecond or two at scale 3).
+TEST_F(ScreenLookAhead, TheScreenATapOpensFindsItsTextsMade) {
+    struct Case {
+        const char* name;
+        engine::Scene* (*from)();
+        const char* switchLanguage;  // the options' language button, or null
+        engine::Vec2 tap;
+        const char* opens;
+    };
+    const Case cases[] = {
+        {"options: credits", &MenuOptions::scene, nullptr, {153, 96}, "CreditsScreen"},
+        {"options, switched to Spanish: credits", &MenuOptions::scene, "Menus/optionsMenu/1languageEn.png",
+         {153, 96}, "CreditsScreen"},
+        {"scores: leaderboards", &ScoresMenu::scene, nullptr, {160, 154}, "LeaderboardsMenu"},
+        {"scores: the player's scores", &ScoresMenu::scene, nullptr, {160, 371}, "PlayersScores"},
+    };
     engine::FontEngine* installed = engine::Platform::fontEngine();
     ASSERT_NE(installed, nullptr);
     zqtest::CountingFonts fonts(*installed);
     engine::Platform::setFontEngine(&fonts);
-    for (bool switchInOptions : {false, true}) {
-        SCOPED_TRACE(switchInOptions ? "switched to Spanish in the options" : "in English");
-        GameManager::singleton()->setOptionsLanguage(1);
-        show(MenuOptions::scene());
-        if (switchInOptions) tapItem(screen(), "Menus/optionsMenu/1languageEn.png");
-        for (int frame = 0; frame < 10; ++frame) stage->drawFrame();
+    GameManager* gm = GameManager::singleton();
+    for (int id = 1; id <= 12; ++id) {
+        gm->setGamePlayed(id, id % 3 != 0);
+        gm->setGameRecord(id, id * 7);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gm->setOptionsLanguage(1);
+        show(c.from());
+        if (c.switchLanguage) tapItem(screen(), c.switchLanguage);
+        for (int frame = 0; frame < 30; ++frame) stage->drawFrame();
         ASSERT_EQ(engine::LabelTTF::textsAheadPending(), 0u);
 
-        stage->tap({153, 96});
-        for (int frame = 0; frame < 60 && screenName() != "CreditsScreen"; ++frame) stage->advanceFrames(1);
-        ASSERT_EQ(screenName(), "CreditsScreen");
+        stage->tap(c.tap);
+        for (int frame = 0; frame < 60 && screenName() != c.opens; ++frame) stage->advanceFrames(1);
+        ASSERT_EQ(screenName(), c.opens);
         fonts.renders = 0;
         stage->drawFrame();
         EXPECT_EQ(fonts.renders, 0) << "rendered: " << fonts.lastRendered;
