@@ -2,6 +2,7 @@
 // empty texture, logged once (the cache keeps it, so the line is not repeated).
 #include "engine/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "PictureDecoder.h"
@@ -58,14 +59,39 @@ void Image::convertTo(PixelFormat target) {
     format = target;
 }
 
+namespace {
+// Whether every pixel of a row has full alpha. The words are ANDed together
+// (the compiler does it many at a time), and a row is given up a block after
+// its first pixel short of full alpha: a transparent row costs one block.
+bool rowHasFullAlpha(const std::uint8_t* row, std::size_t width, std::uint32_t alphaMask) {
+    constexpr std::size_t kBlock = 64;
+    for (std::size_t x = 0; x < width; x += kBlock) {
+        std::uint32_t all = 0xffffffffu;
+        const std::size_t end = std::min(width, x + kBlock);
+        for (std::size_t i = x; i < end; ++i) all &= wordAt(row + i * 4);
+        if ((all & alphaMask) != alphaMask) return false;
+    }
+    return true;
+}
+
+bool rowIsAll(const std::uint8_t* row, std::size_t width, std::uint32_t word) {
+    for (std::size_t x = 0; x < width; ++x)
+        if (wordAt(row + x * 4) != word) return false;
+    return true;
+}
+}  // namespace
+
 PixelTraits examinePixels(const Image& image) {
     PixelTraits t;
     if (!wellFormed(image)) return t;
     const std::uint8_t* p = image.rgba.data();
     const std::uint32_t first = wordAt(p);
     // Alpha is the fourth byte of an Rgba32 pixel and the top byte of an Argb8888 word.
-    const bool words = image.format == PixelFormat::Argb8888;
-    auto alphaAt = [&](std::size_t i) { return words ? wordAt(p + i * 4) >> 24 : p[i * 4 + 3]; };
+    std::uint32_t alphaMask = 0xff000000u;
+    if (image.format == PixelFormat::Rgba32) {
+        const std::uint8_t fourth[4] = {0, 0, 0, 0xff};
+        alphaMask = wordAt(fourth);
+    }
     const auto width = static_cast<std::size_t>(image.width);
     bool uniform = true;
     int bandStart = -1;  // the first row of the run of opaque rows under way
@@ -75,14 +101,9 @@ PixelTraits examinePixels(const Image& image) {
         bandStart = -1;
     };
     for (int y = 0; y < image.height; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * width;
-        bool rowOpaque = true;
-        // A row's first pixel short of full alpha settles it (a transparent
-        // row costs one look), unless uniformity is still in question.
-        for (std::size_t x = 0; x < width && (rowOpaque || uniform); ++x) {
-            if (rowOpaque && alphaAt(row + x) != 255) rowOpaque = false;
-            if (uniform && wordAt(p + (row + x) * 4) != first) uniform = false;
-        }
+        const std::uint8_t* row = p + static_cast<std::size_t>(y) * width * 4;
+        if (uniform) uniform = rowIsAll(row, width, first);
+        const bool rowOpaque = rowHasFullAlpha(row, width, alphaMask);
         if (rowOpaque && bandStart < 0) bandStart = y;
         if (!rowOpaque) endBand(y);
     }
