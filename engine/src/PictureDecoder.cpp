@@ -225,29 +225,29 @@ void PictureDecoder::workerLoop() {
     for (;;) {
         std::shared_ptr<Job> job;
         wake_.wait(lock, [&] {
-            if (stopping_ || !disposals_.empty()) return true;
             auto it = std::find_if(jobs_.begin(), jobs_.end(),
                                    [](const auto& j) { return j->offThread && j->state == Job::State::Queued; });
             if (it != jobs_.end()) job = *it;
-            return job != nullptr;
+            return stopping_ || job != nullptr || !disposals_.empty();
         });
-        if (!disposals_.empty()) {
-            std::vector<std::shared_ptr<const Image>> going;
-            going.swap(disposals_);
-            disposing_ = true;
+        if (stopping_) return;  // pixels still to let go go with the decoder
+        if (job) {
+            job->state = Job::State::Decoding;
             lock.unlock();
-            going.clear();
+            runJob(*job);
             lock.lock();
-            disposing_ = false;
+            job->state = Job::State::Done;
             finished_.notify_all();
-            continue;  // the job seen may have been claimed meanwhile: look again
+            continue;
         }
-        if (stopping_) return;
-        job->state = Job::State::Decoding;
+        // Nothing to decode: a decode is awaited by a coming frame, a free by nobody.
+        std::vector<std::shared_ptr<const Image>> going;
+        going.swap(disposals_);
+        disposing_ = true;
         lock.unlock();
-        runJob(*job);
+        going.clear();
         lock.lock();
-        job->state = Job::State::Done;
+        disposing_ = false;
         finished_.notify_all();
     }
 }
