@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "desktop/DesktopWindow.h"
-#include "desktop/SdlEventPump.h"
+#include "session/GameWindow.h"
+#include "session/SdlEventPump.h"
 #include "engine/Director.h"
 #include "engine/Texture.h"
 #include "sdl/SdlRenderer.h"
@@ -41,7 +41,7 @@ bool Program::openWindowOrSurface() {
         px = {static_cast<float>(w), static_cast<float>(h)};
     } else {
         std::string error;
-        window_ = DesktopWindow::open(options_.scale, options_.display == DisplayMode::Fullscreen, error);
+        window_ = session::GameWindow::open(options_.scale, options_.display == session::DisplayMode::Fullscreen, error);
         if (!window_) {
             std::fprintf(stderr, "zipquarry: %s (try --headless)\n", error.c_str());
             return false;
@@ -49,7 +49,7 @@ bool Program::openWindowOrSurface() {
         renderer_ = std::make_unique<engine::sdl::SdlRenderer>(window_->renderer());
         renderer_->setKeepFrames(session_.wantsScreenshots());
         px = window_->pixelSize();
-        events_ = std::make_unique<SdlEventPump>(*window_, session_.input(), session_.motion());
+        events_ = std::make_unique<session::SdlEventPump>(*window_, session_.input(), session_.motion());
     }
     session_.start(*renderer_, px);
     return true;
@@ -58,7 +58,7 @@ bool Program::openWindowOrSurface() {
 bool Program::shouldStop(std::int64_t frames, double now) const {
     if (quit_ || session_.failed()) return true;
     if (options_.frames && frames >= *options_.frames) return true;
-    double seconds = options_.seconds ? *options_.seconds : (options_.headless ? kDefaultHeadlessSeconds : 0);
+    double seconds = options_.seconds ? *options_.seconds : (options_.headless ? session::kDefaultHeadlessSeconds : 0);
     // The next frame would pass the end.
     if (seconds > 0 && now + (options_.headless ? kFrameMs : 0) > seconds * 1000 + 1e-6) return true;
     return false;

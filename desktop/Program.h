@@ -7,17 +7,19 @@
 #include <memory>
 
 #include "desktop/CommandLine.h"
-#include "desktop/GameSession.h"
+#include "session/GameSession.h"
 #include "engine/Clock.h"
 
 namespace engine::sdl {
 class SdlRenderer;
 }
 
-namespace desktop {
-
-class DesktopWindow;
+namespace session {
+class GameWindow;
 class SdlEventPump;
+}  // namespace session
+
+namespace desktop {
 
 class Program {
 public:
@@ -33,12 +35,12 @@ private:
     void runWindowed();
     bool shouldStop(std::int64_t frames, double nowMs) const;
 
-    GameSession session_;
+    session::GameSession session_;
     const Options& options_;
     engine::ManualClock manualClock_;
-    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<session::GameWindow> window_;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
-    std::unique_ptr<SdlEventPump> events_;
+    std::unique_ptr<session::SdlEventPump> events_;
     bool quit_ = false;
 };
 

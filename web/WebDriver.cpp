@@ -10,14 +10,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "desktop/DesktopWindow.h"
-#include "desktop/InputRouter.h"
-#include "desktop/ScriptPlayer.h"
-#include "desktop/SdlEventPump.h"
+#include "session/GameWindow.h"
+#include "session/InputRouter.h"
+#include "session/ScriptPlayer.h"
+#include "session/SdlEventPump.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
-#include "host/desktop/DesktopHost.h"
+#include "host/local/LocalHost.h"
 #include "sdl/SdlRenderer.h"
 #include "web/WebPictures.h"
 #include "web/WebStorage.h"
@@ -48,7 +48,7 @@ int dropFocusAndVisibility(void*, SDL_Event* event) {
 WebOptions withReadableInput(WebOptions web) {
     if (web.options.inputFile.empty()) return web;
     std::string error;
-    if (!desktop::readInputScriptFile(web.options.inputFile, error)) {
+    if (!session::readInputScriptFile(web.options.inputFile, error)) {
         web.refused.push_back("the input file is not played: " + error);
         web.options.inputFile.clear();
     }
@@ -85,13 +85,13 @@ int WebDriver::prepare() {
 // frame timing to the screen's refresh, which needs the browser's loop running.
 bool WebDriver::start() {
     std::string error;
-    window_ = desktop::DesktopWindow::open(session_.options().scale, false, error);
+    window_ = session::GameWindow::open(session_.options().scale, false, error);
     if (!window_) {
         engine::log("web: %s", error.c_str());
         return false;
     }
     renderer_ = std::make_unique<engine::sdl::SdlRenderer>(window_->renderer());
-    events_ = std::make_unique<desktop::SdlEventPump>(*window_, session_.input(), session_.motion());
+    events_ = std::make_unique<session::SdlEventPump>(*window_, session_.input(), session_.motion());
     session_.start(*renderer_, window_->pixelSize());
     last_ = std::chrono::steady_clock::now();
     started_ = true;
@@ -125,10 +125,10 @@ void WebDriver::backKey() {
 
 void WebDriver::pageVisible(bool visible) {
     if (!started_) return;
-    desktop::InputRouter& router = session_.input();
-    if (router.holds(desktop::InputRouter::Minimised) == !visible) return;
-    router.setBackgroundReason(desktop::InputRouter::Minimised, !visible);
-    router.recordPlayer(visible ? desktop::InputKind::Foreground : desktop::InputKind::Background);
+    session::InputRouter& router = session_.input();
+    if (router.holds(session::InputRouter::Minimised) == !visible) return;
+    router.setBackgroundReason(session::InputRouter::Minimised, !visible);
+    router.recordPlayer(visible ? session::InputKind::Foreground : session::InputKind::Background);
     // The page may be closed while hidden: what was flushed must be saved now, not on the next frame.
     if (!visible) saveStorageNow();
 }

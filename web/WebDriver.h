@@ -1,4 +1,4 @@
-// The game in a web page: one game session (desktop/GameSession.h) drawn on
+// The game in a web page: one game session (session/GameSession.h) drawn on
 // the page's canvas through SDL's WebGL renderer, its frames driven by the
 // browser's animation frames, SDL's events as on the desktop, plus what the
 // page itself tells the game (device motion, the back gesture, the page
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <memory>
 
-#include "desktop/GameSession.h"
+#include "session/GameSession.h"
 #include "web/WebOptions.h"
 
 namespace engine::sdl {
@@ -16,7 +16,7 @@ class SdlRenderer;
 }
 
 namespace desktop {
-class DesktopWindow;
+class GameWindow;
 class SdlEventPump;
 }  // namespace desktop
 
@@ -42,10 +42,10 @@ private:
     bool start();
 
     WebOptions web_;
-    desktop::GameSession session_;
-    std::unique_ptr<desktop::DesktopWindow> window_;
+    session::GameSession session_;
+    std::unique_ptr<session::GameWindow> window_;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
-    std::unique_ptr<desktop::SdlEventPump> events_;
+    std::unique_ptr<session::SdlEventPump> events_;
     std::chrono::steady_clock::time_point last_;
     bool started_ = false;
 };

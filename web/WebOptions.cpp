@@ -26,10 +26,10 @@ std::optional<std::string> take(const std::string& flag, const std::optional<std
     }
     std::vector<std::string> one{flag};
     if (value) one.push_back(*value);
-    desktop::ParsedCommandLine parsed = desktop::parseCommandLine(one);
+    session::ParsedOptions parsed = session::parseOptions(one);
     if (!parsed.options) return parsed.error;
-    const desktop::Options& o = *parsed.options;
-    desktop::Options& to = out.options;
+    const session::Options& o = *parsed.options;
+    session::Options& to = out.options;
     if (flag == "--seed") to.seed = o.seed;
     else if (flag == "--lang") to.lang = o.lang;
     else if (flag == "--input") to.inputFile = o.inputFile;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/CommandLine.h"
+#include "session/Options.h"
 
 namespace web {
 
@@ -18,7 +18,7 @@ inline constexpr const char* kAssetDir = "/assets";
 inline constexpr const char* kInputFile = "/input.txt";
 
 struct WebOptions {
-    desktop::Options options;      // dataDir is kDataDir; no other file is named
+    session::Options options;      // dataDir is kDataDir; no other file is named
     bool traceToConsole = false;   // --trace console
     std::vector<std::string> refused;  // one line per parameter left out, saying why
 };

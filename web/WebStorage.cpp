@@ -4,7 +4,7 @@
 #include <emscripten.h>
 
 #include "engine/Store.h"
-#include "host/desktop/HostFiles.h"
+#include "host/local/HostFiles.h"
 
 namespace web {
 

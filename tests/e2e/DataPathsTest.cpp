@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "desktop/DataPaths.h"
+#include "session/DataPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +34,7 @@ TEST(DesktopAssetTree, TheEnvironmentThenTheFirstFolderThatExists) {
     };
     for (const Case& c : cases) {
         std::string error;
-        std::optional<std::string> tree = desktop::chooseAssetTree(c.env, c.candidates, error);
+        std::optional<std::string> tree = session::chooseAssetTree(c.env, c.candidates, error);
         if (c.chosen.empty()) {
             EXPECT_FALSE(tree) << *tree;
             for (const std::string& part : c.errorHolds) EXPECT_NE(error.find(part), std::string::npos) << error;

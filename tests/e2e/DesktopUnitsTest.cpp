@@ -9,14 +9,15 @@
 #include <filesystem>
 
 #include "desktop/CommandLine.h"
-#include "desktop/HostCallTrace.h"
-#include "desktop/InputScript.h"
-#include "desktop/Json.h"
-#include "desktop/LineFile.h"
-#include "desktop/Motion.h"
-#include "desktop/Trace.h"
+#include "session/HostCallTrace.h"
+#include "session/InputScript.h"
+#include "session/util/Json.h"
+#include "session/util/LineFile.h"
+#include "session/Motion.h"
+#include "session/Trace.h"
 
 using namespace desktop;
+using namespace session;
 
 // --- input scripts -------------------------------------------------------------
 

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "desktop/FrameStats.h"
+#include "session/FrameStats.h"
 
-using namespace desktop;
+using namespace session;
 
 TEST(DesktopFrameStats, PercentilesInterpolateBetweenRanks) {
     struct Case {

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "engine/Log.h"
-#include "host/desktop/DesktopHost.h"
-#include "host/desktop/HostFiles.h"
+#include "host/local/LocalHost.h"
+#include "host/local/HostFiles.h"
 
 using engine::HostValue;
 namespace fs = std::filesystem;
@@ -58,7 +58,7 @@ struct HostRig {
         };
         cb.languageLabel = [this] { return rec.language; };
         cb.setBackground = [this](bool on) { rec.calls.push_back(on ? "background" : "foreground"); };
-        host = std::make_unique<host::DesktopHost>(config, cb);
+        host = std::make_unique<host::LocalHost>(config, cb);
         host->install(bridge);
     }
     std::optional<HostValue> call(const std::string& method, const std::string& sig, std::vector<HostValue> args = {}) {
@@ -66,7 +66,7 @@ struct HostRig {
     }
     Recorder rec;
     engine::RegistryHostBridge bridge;
-    std::unique_ptr<host::DesktopHost> host;
+    std::unique_ptr<host::LocalHost> host;
 };
 
 }  // namespace
@@ -295,7 +295,7 @@ long peakMemoryKiB() {
 
 TEST(HostDesktop, ACloudSaveTooBigToLoadIsNeverWrittenOver) {
     // A higher save string followed by padding that takes it past the limit.
-    const std::string padded = "35;9000;1;17;" + std::string(host::DesktopHost::kMaxSaveStringBytes, ' ');
+    const std::string padded = "35;9000;1;17;" + std::string(host::LocalHost::kMaxSaveStringBytes, ' ');
     std::string dir = freshDir();
     std::string cloud = dir + "/cloud.txt";
     std::ofstream(cloud, std::ios::binary) << padded;

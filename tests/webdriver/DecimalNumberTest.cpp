@@ -2,9 +2,9 @@
 // standard library (the web build's has no from_chars for doubles).
 #include <gtest/gtest.h>
 
-#include "desktop/DecimalNumber.h"
+#include "session/util/DecimalNumber.h"
 
-using desktop::parseDecimal;
+using session::parseDecimal;
 
 TEST(DecimalNumber, ReadsWhatFromCharsReads) {
     const std::pair<const char*, double> good[] = {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "engine/Store.h"
-#include "host/desktop/HostFiles.h"
+#include "host/local/HostFiles.h"
 
 namespace {
 

@@ -1,0 +1,52 @@
+// The game's service catalogue for the desktop host (see HostCatalogue.h).
+// The identifiers are the game's build settings; the product ids are the
+// desktop's own (ZQ_PRODUCT_COINPACK1/2, docs/cli.md).
+#include "session/HostCatalogue.h"
+
+#include "core/ServiceIds.h"
+
+#ifndef ZQ_PRODUCT_COINPACK1
+#define ZQ_PRODUCT_COINPACK1 "com.trelvangames.zipquarry.coinpack1"
+#endif
+#ifndef ZQ_PRODUCT_COINPACK2
+#define ZQ_PRODUCT_COINPACK2 "com.trelvangames.zipquarry.coinpack2"
+#endif
+
+namespace session {
+
+void fillCatalogue(host::HostConfig& c) {
+    c.achievements = {
+        {ACH_ARCADE_STARTED, "Start 25 arcade runs", 25},
+        {ACH_ALL_MINIGAMES_PLAYED, "Meet all twelve minigames", 12},
+        {ACH_CONTINUE_USED, "Use both continues of a run", 0},
+        {ACH_COINS_3000, "Hold 3000 coins", 0},
+        {ACH_QUICK_WIN, "Win a minigame within a second", 0},
+        {ACH_ARCADE_LEVEL_10, "Reach arcade level 10", 0},
+        {ACH_ARCADE_LEVEL_20, "Reach arcade level 20", 0},
+        {ACH_ARCADE_LEVEL_30, "Reach arcade level 30", 0},
+        {ACH_ARCADE_LEVEL_40, "Reach arcade level 40", 0},
+        {ACH_ARCADE_LEVEL_50, "Reach arcade level 50", 0},
+        {ACH_SINGLE_LEVEL_50, "Reach level 50 in one minigame", 0},
+    };
+    c.leaderboards = {
+        {LEADERBOARD_ARCADE, "Arcade mode"},
+        {LEADERBOARD_MINIGAME_1, "Flies"},
+        {LEADERBOARD_MINIGAME_2, "Catch the lion"},
+        {LEADERBOARD_MINIGAME_3, "Don't move"},
+        {LEADERBOARD_MINIGAME_4, "Cut the fruit"},
+        {LEADERBOARD_MINIGAME_5, "Space"},
+        {LEADERBOARD_MINIGAME_6, "Calculator"},
+        {LEADERBOARD_MINIGAME_7, "Accelerometer ball"},
+        {LEADERBOARD_MINIGAME_8, "Couples"},
+        {LEADERBOARD_MINIGAME_9, "Football"},
+        {LEADERBOARD_MINIGAME_10, "Ordering"},
+        {LEADERBOARD_MINIGAME_11, "Where is Wally"},
+        {LEADERBOARD_MINIGAME_12, "Whack-a-mole"},
+    };
+    c.products = {
+        {ZQ_PRODUCT_COINPACK1, 2000, "$0.99", "0,99 €"},
+        {ZQ_PRODUCT_COINPACK2, 5000, "$1.99", "1,99 €"},
+    };
+}
+
+}  // namespace session

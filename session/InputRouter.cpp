@@ -1,0 +1,104 @@
+// The single finger, the keys and the accelerometer on their way to the game (see InputRouter.h).
+#include "session/InputRouter.h"
+
+#include <cmath>
+
+#include "session/InputRecorder.h"
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "host/local/HostOverlay.h"
+
+namespace session {
+
+InputRouter::InputRouter(host::HostOverlay& overlay, MotionSources& motion, InputRecorder& recorder)
+    : overlay_(overlay), motion_(motion), recorder_(recorder) {}
+
+InputRouter::~InputRouter() = default;
+
+void InputRouter::record(InputEvent e) { recorder_.record(e, engine::Clock::shared().nowMs()); }
+
+void InputRouter::setBackgroundReason(Reason reason, bool on) {
+    bool was = inBackground();
+    reasons_ = on ? (reasons_ | reason) : (reasons_ & ~static_cast<unsigned>(reason));
+    bool now = inBackground();
+    if (was == now) return;
+    engine::Application* app = engine::Application::shared();
+    if (now) {
+        // A finger on the game is lifted away from it, as when another activity covers it.
+        if (touch_) {
+            engine::Director::shared().touchDispatcher().touchCancelled(touch_.get());
+            touch_.reset();
+        }
+        motion_.keys().release();
+        engine::log("desktop: the game goes to the background");
+        if (app) app->applicationDidEnterBackground();
+    } else {
+        engine::log("desktop: the game comes back to the foreground");
+        if (app) app->applicationWillEnterForeground();
+    }
+}
+
+void InputRouter::pointerDown(engine::Vec2 px, bool player) {
+    engine::Vec2 design = engine::View::shared().viewToDesign(px);
+    if (player) record({0, InputKind::Down, design.x, design.y});
+    if (overlay_.visible()) {
+        fingerOnOverlay_ = true;
+        overlay_.touchDown(design);
+        return;
+    }
+    if (inBackground() || touch_) return;
+    touch_ = std::make_unique<engine::Touch>(0, px);
+    engine::Director::shared().touchDispatcher().touchBegan(touch_.get());
+}
+
+void InputRouter::pointerMove(engine::Vec2 px, bool player) {
+    engine::Vec2 design = engine::View::shared().viewToDesign(px);
+    if (player) record({0, InputKind::Move, design.x, design.y});
+    if (fingerOnOverlay_) {
+        overlay_.touchMove(design);
+        return;
+    }
+    if (!touch_) return;
+    touch_->moveTo(px);
+    engine::Director::shared().touchDispatcher().touchMoved(touch_.get());
+}
+
+void InputRouter::pointerUp(engine::Vec2 px, bool player) {
+    engine::Vec2 design = engine::View::shared().viewToDesign(px);
+    if (player) record({0, InputKind::Up, design.x, design.y});
+    if (fingerOnOverlay_) {
+        fingerOnOverlay_ = false;
+        overlay_.touchUp(design);
+        return;
+    }
+    if (!touch_) return;
+    touch_->moveTo(px);
+    std::unique_ptr<engine::Touch> ending = std::move(touch_);
+    engine::Director::shared().touchDispatcher().touchEnded(ending.get());
+}
+
+void InputRouter::key(engine::Key k, bool player) {
+    if (player) record({0, k == engine::Key::Back ? InputKind::Back : InputKind::Menu});
+    if (overlay_.visible()) {
+        if (k == engine::Key::Back) overlay_.back();
+        return;
+    }
+    if (inBackground()) return;
+    engine::Director::shared().keypadDispatcher().dispatch(k);
+}
+
+void InputRouter::deliverMotion(double now) {
+    Motion m = motion_.current();
+    recorder_.recordMotion(m, now);
+    if (inBackground()) return;
+    engine::Acceleration sample;
+    sample.x = m.x;
+    sample.y = m.y;
+    sample.z = m.z;
+    sample.timestamp = static_cast<std::int64_t>(std::llround(now * 1e6));
+    engine::Director::shared().accelerometerDispatcher().dispatch(sample);
+}
+
+}  // namespace session

@@ -1,0 +1,55 @@
+// The single finger, the keys and the accelerometer on their way to the
+// game: to the host's overlay while it shows, to nobody while the game is
+// in the background, else through the engine's dispatchers. It also keeps
+// why the game is in the background (it is while any reason holds).
+#pragma once
+
+#include <memory>
+
+#include "session/InputScript.h"
+#include "session/Motion.h"
+#include "engine/Geometry.h"
+#include "engine/Input.h"
+
+namespace host {
+class HostOverlay;
+}
+
+namespace session {
+
+class InputRecorder;
+
+class InputRouter {
+public:
+    enum Reason : unsigned { Minimised = 1, FocusLost = 2, HostOverlay = 4, Scripted = 8 };
+
+    InputRouter(host::HostOverlay& overlay, MotionSources& motion, InputRecorder& recorder);
+    ~InputRouter();
+
+    // Positions are in view pixels (origin top left). `player` input is
+    // recorded; scripted and bot input is not.
+    void pointerDown(engine::Vec2 px, bool player);
+    void pointerMove(engine::Vec2 px, bool player);
+    void pointerUp(engine::Vec2 px, bool player);
+    void key(engine::Key key, bool player);
+    // The current motion as this frame's accelerometer sample.
+    void deliverMotion(double nowMs);
+
+    void setBackgroundReason(Reason reason, bool on);
+    // Writes a "background" or "foreground" line the player caused to --record's file.
+    void recordPlayer(InputKind kind) { record({0, kind}); }
+    bool holds(Reason reason) const { return (reasons_ & reason) != 0; }
+    bool inBackground() const { return reasons_ != 0; }
+
+private:
+    void record(InputEvent e);
+
+    host::HostOverlay& overlay_;
+    MotionSources& motion_;
+    InputRecorder& recorder_;
+    unsigned reasons_ = 0;
+    std::unique_ptr<engine::Touch> touch_;  // the finger on the game, while down
+    bool fingerOnOverlay_ = false;
+};
+
+}  // namespace session

@@ -1,0 +1,32 @@
+// --input: reads an input file and plays its events through the input
+// router at their times, as a player's hands would.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "session/InputScript.h"
+
+namespace session {
+
+class InputRouter;
+class MotionSources;
+
+// Reads and checks a whole input file. Empty, with the message for the
+// player in `error`, when it cannot be read or has a bad line.
+std::optional<InputScript> readInputScriptFile(const std::string& path, std::string& error);
+
+class ScriptPlayer {
+public:
+    ScriptPlayer() = default;
+    explicit ScriptPlayer(InputScript script) : script_(std::move(script)) {}
+    // Plays every event due by `nowMs`.
+    void deliverDue(double nowMs, InputRouter& router, MotionSources& motion);
+
+private:
+    InputScript script_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace session

@@ -1,0 +1,137 @@
+// Turns SDL's events into the game's input (see SdlEventPump.h).
+#include "session/SdlEventPump.h"
+
+#include <SDL.h>
+
+#include "session/GameWindow.h"
+#include "session/InputRouter.h"
+#include "session/Motion.h"
+#include "engine/Log.h"
+
+namespace session {
+
+void SdlEventPump::windowEvent(unsigned char event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            router_.setBackgroundReason(InputRouter::Minimised, true);
+            router_.recordPlayer(InputKind::Background);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (router_.holds(InputRouter::Minimised)) {
+                router_.setBackgroundReason(InputRouter::Minimised, false);
+                router_.recordPlayer(InputKind::Foreground);
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            router_.setBackgroundReason(InputRouter::FocusLost, true);
+            router_.recordPlayer(InputKind::Background);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (router_.holds(InputRouter::FocusLost)) {
+                router_.setBackgroundReason(InputRouter::FocusLost, false);
+                router_.recordPlayer(InputKind::Foreground);
+            }
+            break;
+        default: break;
+    }
+}
+
+void SdlEventPump::keyEvent(int k, bool down, bool repeat, unsigned short mod) {
+    KeyTilt& tilt = motion_.keys();
+    auto tiltKey = [&](void (KeyTilt::*set)(bool)) {
+        (tilt.*set)(down);
+        motion_.playerTookOver();
+    };
+    switch (k) {
+        case SDLK_LEFT: case SDLK_a: tiltKey(&KeyTilt::setLeft); break;
+        case SDLK_RIGHT: case SDLK_d: tiltKey(&KeyTilt::setRight); break;
+        case SDLK_UP: case SDLK_w: tiltKey(&KeyTilt::setUp); break;
+        case SDLK_DOWN: case SDLK_s: tiltKey(&KeyTilt::setDown); break;
+        default: break;
+    }
+    if (!down || repeat) return;
+    if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) router_.key(engine::Key::Back, true);
+    else if (k == SDLK_F1 || k == SDLK_MENU || k == SDLK_APPLICATION) router_.key(engine::Key::Menu, true);
+    else if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT)))
+        window_.toggleFullscreen();
+    else if (k == SDLK_F2) {
+        motion_.setMouseTilt(!motion_.mouseTilt());
+        engine::log("desktop: mouse tilt %s", motion_.mouseTilt() ? "on" : "off");
+    }
+}
+
+bool SdlEventPump::poll() {
+    auto fingerAt = [this](const SDL_TouchFingerEvent& f) {
+        return engine::Vec2{f.x * window_.pixelSize().width, f.y * window_.pixelSize().height};
+    };
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT: windowEvent(ev.window.event); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button != SDL_BUTTON_LEFT || motion_.mouseTilt() || fingerId_ >= 0) break;
+                mouseDown_ = true;
+                router_.pointerDown(window_.toPixels(ev.button.x, ev.button.y), true);
+                break;
+            case SDL_MOUSEMOTION:
+                if (motion_.mouseTilt()) {
+                    int w = 1, h = 1;
+                    SDL_GetWindowSize(window_.window(), &w, &h);
+                    motion_.setPointer((ev.motion.x - w / 2.0) / (w / 2.0), -(ev.motion.y - h / 2.0) / (h / 2.0));
+                } else if (mouseDown_) {
+                    router_.pointerMove(window_.toPixels(ev.motion.x, ev.motion.y), true);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                router_.pointerUp(window_.toPixels(ev.button.x, ev.button.y), true);
+                break;
+            case SDL_FINGERDOWN:
+                if (fingerId_ >= 0 || mouseDown_) break;  // one finger is the touch; the others are ignored
+                fingerId_ = static_cast<long long>(ev.tfinger.fingerId);
+                router_.pointerDown(fingerAt(ev.tfinger), true);
+                break;
+            case SDL_FINGERMOTION:
+                if (static_cast<long long>(ev.tfinger.fingerId) != fingerId_) break;
+                router_.pointerMove(fingerAt(ev.tfinger), true);
+                break;
+            case SDL_FINGERUP:
+                if (static_cast<long long>(ev.tfinger.fingerId) != fingerId_) break;
+                fingerId_ = -1;
+                router_.pointerUp(fingerAt(ev.tfinger), true);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                keyEvent(ev.key.keysym.sym, ev.type == SDL_KEYDOWN, ev.key.repeat != 0, ev.key.keysym.mod);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
+                    if (SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL) &&
+                        SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
+                        engine::log("desktop: %s: its motion sensor is the accelerometer",
+                                    SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "controller");
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(ev.cdevice.which)) {
+                    SDL_GameControllerClose(pad);
+                    motion_.clearController();
+                }
+                break;
+            case SDL_CONTROLLERSENSORUPDATE:
+                if (ev.csensor.sensor == SDL_SENSOR_ACCEL) motion_.setController(fromControllerSensor(ev.csensor.data));
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) router_.key(engine::Key::Back, true);
+                else if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START) router_.key(engine::Key::Menu, true);
+                break;
+            default: break;
+        }
+    }
+    return !quit_;
+}
+
+}  // namespace session
