@@ -9,6 +9,9 @@ std::string usageText() {
 Plays Zipquarry in a window, or runs it headless for tests and tools.
 
   --help                 show this text and exit
+  --version              say the program's version and exit
+  --verbose              echo the game's log (debug lines, host and file
+                         messages) to stderr; --trace always has it
   --data-dir DIR         where the progress, settings and the desktop host's
                          files live (default: SDL's preference path,
                          ~/.local/share/trelvangames/zipquarry/)
@@ -42,6 +45,8 @@ Keys: mouse or touch = the finger; Esc/Backspace = back; F1/Menu = menu;
 arrows or WASD tilt the device; F2 switches mouse tilt on and off.
 )";
 }
+
+std::string versionText() { return std::string("zipquarry ") + ZQ_VERSION + "\n"; }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) { return session::parseOptions(args); }
 

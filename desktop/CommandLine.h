@@ -15,5 +15,7 @@ using ParsedCommandLine = session::ParsedOptions;
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);  // without the program name
 std::string usageText();
+// "zipquarry <version>", the version of the build (CMakeLists.txt, the package's changelog).
+std::string versionText();
 
 }  // namespace desktop

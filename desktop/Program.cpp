@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/Log.h"
 #include "session/GameWindow.h"
 #include "session/SdlEventPump.h"
 #include "engine/Director.h"
@@ -24,7 +25,10 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 double nowMs() { return engine::Clock::shared().nowMs(); }
 }  // namespace
 
-Program::Program(Options options) : session_(std::move(options)), options_(session_.options()) {}
+Program::Program(Options options) : session_(std::move(options)), options_(session_.options()) {
+    // A player's terminal gets the game's log only when asked; the trace always has it.
+    engine::Log::setEchoToStderr(options_.verbose);
+}
 
 Program::~Program() = default;
 

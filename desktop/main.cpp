@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usageText().c_str(), stdout);
         return 0;
     }
+    if (parsed.options->version) {
+        std::fputs(desktop::versionText().c_str(), stdout);
+        return 0;
+    }
     int status = 1;
     try {
         status = desktop::Program(std::move(*parsed.options)).run();

@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#ifndef ZQ_ASSETS_DIR
-#define ZQ_ASSETS_DIR "assets"
-#endif
 // The installed asset tree relative to the installed program's folder.
 #ifndef ZQ_ASSETS_FROM_PROGRAM
 #define ZQ_ASSETS_FROM_PROGRAM "../share/zipquarry"
@@ -92,9 +89,12 @@ std::optional<std::string> findAssetTree(std::string& error) {
     // SDL reads the program's own path (/proc/self/exe on Linux), links resolved.
     if (char* base = SDL_GetBasePath()) {
         candidates.push_back((fs::path(base) / ZQ_ASSETS_FROM_PROGRAM).lexically_normal().string());
+        // The build puts a link to the source tree's assets beside the program
+        // it builds; an installed program has none, so no build folder is
+        // ever part of it.
+        candidates.push_back((fs::path(base) / "assets").string());
         SDL_free(base);
     }
-    candidates.push_back(ZQ_ASSETS_DIR);
     return chooseAssetTree(env ? env : "", candidates, error);
 }
 

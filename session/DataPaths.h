@@ -18,8 +18,9 @@ std::optional<std::string> prepareDataDir(const std::string& requested, std::str
 
 // The asset tree: ZIPQUARRY_ASSETS when set; else the installed tree beside
 // the program (../share/zipquarry from its own folder, so a copy installed
-// under /usr, /usr/local or unpacked anywhere finds its own); else the one the
-// build was made from. Empty, with a message in `error`, when it is missing.
+// under /usr, /usr/local or unpacked anywhere finds its own); else "assets"
+// beside the program (in the build tree, a link to the source tree's assets).
+// Empty, with a message in `error`, when it is missing.
 std::optional<std::string> findAssetTree(std::string& error);
 
 // The choice findAssetTree makes: `fromEnvironment` when it is not empty

@@ -58,6 +58,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& argsIn) {
 
         if (flag == "--help" || flag == "-h") {
             o.help = true;
+        } else if (flag == "--version") {
+            o.version = true;
+        } else if (flag == "--verbose") {
+            o.verbose = true;
         } else if (flag == "--data-dir") {
             auto v = need("a directory");
             if (!v) return result;

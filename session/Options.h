@@ -18,6 +18,8 @@ enum class DisplayMode { Default, Windowed, Fullscreen };
 
 struct Options {
     bool help = false;
+    bool version = false;                 // --version: say the version and stop
+    bool verbose = false;                 // the engine's log echoed to stderr (it is always in the trace)
     std::string dataDir;                  // empty: SDL's preference path
     bool headless = false;
     std::optional<std::uint64_t> seed;

@@ -231,7 +231,7 @@ std::string freshDir(const std::string& name) {
 
 namespace {
 
-// Spawns `argv` with `envStrings`, its stderr kept in `work`.
+// Spawns `argv` with `envStrings`, its stdout and stderr kept in `work`.
 GameRun spawn(std::vector<std::string> argv, std::vector<std::string> envStrings, const std::string& work) {
     GameRun run;
     std::vector<char*> cargv, cenv;
@@ -244,7 +244,8 @@ GameRun spawn(std::vector<std::string> argv, std::vector<std::string> envStrings
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::string outPath = work + "/stdout.txt";
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0)
         throw std::runtime_error("cannot start " + argv[0]);
@@ -256,6 +257,10 @@ GameRun spawn(std::vector<std::string> argv, std::vector<std::string> envStrings
     std::stringstream buf;
     buf << err.rdbuf();
     run.stderrText = buf.str();
+    std::ifstream out(outPath);
+    std::stringstream outBuf;
+    outBuf << out.rdbuf();
+    run.stdoutText = outBuf.str();
     return run;
 }
 

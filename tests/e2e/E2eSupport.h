@@ -37,6 +37,7 @@ std::vector<TraceLine> readTrace(const std::string& path);
 struct GameRun {
     int status = -1;       // exit status
     std::string stderrText;
+    std::string stdoutText;
     std::string dataDir;
     std::string tracePath;
     std::vector<TraceLine> trace;
@@ -62,7 +63,7 @@ GameRun runGame(const std::string& dataDir, const std::vector<std::string>& args
 // Runs zipquarry with exactly `args`, nothing added: the environment is this
 // process's without the variables named in `unset`, with SDL_AUDIODRIVER=dummy
 // and the build's ZIPQUARRY_ASSETS, then `env`. `wrapper` (a program and its
-// arguments) runs zipquarry when given. Only status and stderr are filled.
+// arguments) runs zipquarry when given. Only status, stdout and stderr are filled.
 GameRun runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                    const std::vector<std::string>& unset = {}, const std::vector<std::string>& wrapper = {});
 
