@@ -172,6 +172,10 @@ void CommonLayer::onEnter() {
     }
 
     const int total = static_cast<int>(game->getMinigameTotalTime());
+    // The time left is what the clock shows until the first frame counts it
+    // down: a pause carried over from the card freezes before that frame, and
+    // a skip from it (or from the card) is worth the full time, a quick win.
+    remainingTime = total;
     secondsLabel = engine::LabelTTF::create(format(" %d ", total / 1000), kFontA, kCounterSize);
     secondsLabel->setColor(colour);
     secondsLabel->setAnchorPoint({0, 0});

@@ -7,6 +7,7 @@
 #include "FrameTestSupport.h"
 
 #include "core/GameManager.h"
+#include "core/ServiceIds.h"
 #include "frame/PresentationLayer.h"
 #include "screens/GameOver.h"
 
@@ -192,3 +193,24 @@ TEST_P(FrameHandOverPause, LastLossIntoGameOverAndARevive) {
 
 INSTANTIATE_TEST_SUITE_P(FrameHandOverPause, FrameHandOverPause, ::testing::Values(Press::Button, Press::BackKey),
                          pressName);
+
+// A pause carried over from the card freezes the minigame before its overlay
+// has counted a frame: the clock shows the full 8.0 s, and a skip from that
+// pause is worth what the clock shows (80 points) and is a quick win.
+TEST_F(FrameTest, ASkipFromAPauseCarriedIntoTheMinigameScoresTheTimeTheClockShows) {
+    GameManager* game = GameManager::singleton();
+    game->setCoins(100);
+    startTitle(1);
+    stage->advanceFrames(88);  // the freeze falls 6 frames later, after the card's 90
+    stage->pressBack();
+    stage->advanceFrames(30);
+    ASSERT_FALSE(dynamic_cast<PresentationLayer*>(child(0))) << "the pause went over to the minigame";
+    ASSERT_TRUE(overlay()->isPaused());
+    EXPECT_EQ(overlay()->getSecondsLabel()->getString(), " 8 ");
+    EXPECT_EQ(overlay()->getTenthsLabel()->getString(), " .0 ");
+
+    tapPauseMenuButton("Menus/pauseMenu/skipGame%s.png");
+    EXPECT_EQ(overlay()->getResult(), 1);
+    EXPECT_EQ(game->getScore(), 80);
+    EXPECT_EQ(hostCallsWith(ACH_QUICK_WIN), 1);
+}

@@ -4,6 +4,7 @@
 
 #include "app/GameApp.h"
 #include "core/GameManager.h"
+#include "core/ServiceIds.h"
 #include "frame/PauseLayer.h"
 #include "frame/PresentationLayer.h"
 #include "minigames/FliesGame.h"
@@ -57,6 +58,8 @@ TEST_F(FramePresentation, SkippingTheCardCountsAsTheWinItPaidFor) {
     stage->advanceSeconds(0.2);
     tapPauseMenuButton("Menus/pauseMenu/skipGame%s.png");
     EXPECT_EQ(game->getCoins(), 6);
+    EXPECT_EQ(game->getScore(), 80) << "the card's clock shows the full 8.0 s";
+    EXPECT_EQ(hostCallsWith(ACH_QUICK_WIN), 1) << "skipped before the minigame began";
     stage->advanceSeconds(1.8);
     EXPECT_TRUE(cardShowing()) << "the skipped minigame does not start";
     stage->advanceSeconds(0.5);
