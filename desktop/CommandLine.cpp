@@ -22,7 +22,7 @@ Plays Zipquarry in a window, or runs it headless for tests and tools.
   --seconds S            stop after S seconds (simulated when headless)
   --frames N             stop after N frames
                          (headless without either: 10 simulated seconds)
-  --input FILE           play the scripted input in FILE (docs/cli.md)
+  --input FILE           play the scripted input in FILE (see cli.md)
   --screenshot-at MS:FILE
                          write the frame at MS milliseconds as a PNG;
                          may be given many times
@@ -43,6 +43,10 @@ Plays Zipquarry in a window, or runs it headless for tests and tools.
 
 Keys: mouse or touch = the finger; Esc/Backspace = back; F1/Menu = menu;
 arrows or WASD tilt the device; F2 switches mouse tilt on and off.
+
+cli.md explains every flag, the input files and the data folder:
+/usr/share/doc/zipquarry/cli.md when installed from the package,
+docs/cli.md in the source tree.
 )";
 }
 

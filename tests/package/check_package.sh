@@ -21,6 +21,19 @@ program="$scratch/unpacked/usr/games/zipquarry"
 tree="$(realpath "$scratch/unpacked/usr/share/zipquarry")"
 [ -x "$program" ] || fail "no program at usr/games/zipquarry"
 
+# Fonts Debian ships are links into their packages, which the package depends on;
+# the unpacked tree reaches them as an installed one would.
+depends="$(dpkg-deb -f "$deb" Depends)"
+for link in "$scratch"/unpacked/usr/share/zipquarry/Fonts/*.ttf; do
+  [ -L "$link" ] || continue
+  target="$(readlink "$link")"
+  case "$target" in ../../fonts/truetype/*) ;; *) fail "font link $link points outside the fonts folder: $target" ;; esac
+  system="/usr/share/fonts/truetype/${target#../../fonts/truetype/}"
+  owner="$(dpkg -S "$system" | cut -d: -f1)"
+  [[ ", $depends," == *", $owner,"* ]] || fail "$(basename "$link") links into $owner, which the package does not depend on"
+done
+ln -s /usr/share/fonts "$scratch/unpacked/usr/share/fonts"
+
 # Each screenshot the metainfo names is a golden shot of the tests.
 for shot in $(sed -n 's|.*/screenshots/\([^<]*\)</image>.*|\1|p' \
                 "$scratch/unpacked/usr/share/metainfo/com.trelvangames.Zipquarry.metainfo.xml"); do
@@ -41,6 +54,7 @@ grep -q "\"desktop: assets from $tree\"" "$scratch/trace.jsonl" \
 grep -q '"kind":"scene","layers":\["FliesGame","CommonLayer"\]' "$scratch/trace.jsonl" \
   || fail "the unpacked program never reached the flies"
 [ -f "$scratch/data/UserDefault.sqlite" ] || fail "no progress was stored"
+! grep -q "cannot open font" "$scratch/trace.jsonl" || fail "a font did not open: $(grep -m1 'cannot open font' "$scratch/trace.jsonl")"
 
 # ZIPQUARRY_ASSETS still has the last word, and a tree that is not there stops the program.
 run "$scratch/trace-env.jsonl" ZIPQUARRY_ASSETS="$src/assets" || fail "the run with ZIPQUARRY_ASSETS failed"
