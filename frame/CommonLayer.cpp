@@ -191,6 +191,7 @@ void CommonLayer::onEnter() {
 
     engine::MenuItemImage* pauseItem =
         engine::MenuItemImage::create("buttonPause.png", "buttonPause.png", this, &CommonLayer::menuPauseCallback);
+    pauseButton = pauseItem;
     pauseItem->setPosition(290, 447);
     engine::Menu* pauseMenu = engine::Menu::create(pauseItem);
     pauseMenu->setPosition(0, 0);
@@ -250,15 +251,28 @@ void CommonLayer::onExit() {
         GameManager::singleton()->resumeSoundEffects();
         paused = false;
     }
+    engine::Scene* next = director.getNextScene();
+    takePauseHeldAtTheHandOver(next);
     // The player's pause goes over to the overlay of the scene that follows
     // (the card's minigame, the next card); without one (game over) it ends.
     if (pauseRequested) {
         pauseRequested = false;
-        engine::Scene* next = director.getNextScene();
         if (auto* nextOverlay = next ? dynamic_cast<CommonLayer*>(next->getChildByTag(kOverlayTag)) : nullptr)
             nextOverlay->pauseHandedOver = true;
     }
     engine::Layer::onExit();
+}
+
+void CommonLayer::takePauseHeldAtTheHandOver(engine::Scene* next) {
+    // A finger that went down on the pause button and is still on it when the
+    // scene gives way would lift on the next scene, where no button hears it:
+    // the press decides, and the pause goes over as one pressed a moment
+    // earlier. The game-over screen has no overlay to take it.
+    if (!pauseButton || !pauseButton->isSelected() || paused || pauseRequested) return;
+    if (!next || !dynamic_cast<CommonLayer*>(next->getChildByTag(kOverlayTag))) return;
+    GameManager::singleton()->playSoundEffect(kSelectSound, false);
+    engine::Analytics::shared().logEvent("Press PAUSE");
+    pauseRequested = true;
 }
 
 void CommonLayer::update(float) {

@@ -8,6 +8,10 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 
+namespace engine {
+class MenuItemImage;
+}
+
 class CommonLayer : public engine::Layer {
 public:
     static CommonLayer* create();
@@ -78,8 +82,11 @@ private:
     // Set by the overlay of the scene before when the player's pause was
     // still on at the hand-over: this overlay opens paused.
     bool pauseHandedOver = false;
+    // The pause button in the strip (a child's child, not owned).
+    engine::MenuItemImage* pauseButton = nullptr;
 
     void openHandedOverPause();
+    void takePauseHeldAtTheHandOver(engine::Scene* next);
     bool gameOverComesBeforeTheFreeze() const;
     void stopMinigameControls();
 };

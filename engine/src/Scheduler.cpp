@@ -23,7 +23,8 @@ struct Scheduler::Impl {
         Node* target;  // null once removed
         ScheduleSelector selector;
         float interval;
-        float elapsed;
+        float elapsed;       // towards the next run
+        float sinceLastRun;  // handed to the callback
         float delay;
         unsigned repeat;    // further runs after the first; kRepeatForever
         unsigned runs;
@@ -90,7 +91,7 @@ void Scheduler::schedule(Node* target, ScheduleSelector selector, float interval
         t->interval = interval;
         return;
     }
-    impl_->timers.push_back({target, selector, interval, 0.0f, delay, repeat, 0, delay > 0});
+    impl_->timers.push_back({target, selector, interval, 0.0f, 0.0f, delay, repeat, 0, delay > 0});
 }
 
 void Scheduler::unschedule(Node* target, ScheduleSelector selector) {
@@ -142,10 +143,18 @@ void Scheduler::tick(float dt) {
         Impl::Timer* t = &s.timers[i];
         if (!t->target || t->target->paused_) continue;
         t->elapsed += dt;
+        t->sinceLastRun += dt;
         const float due = t->waitingDelay ? t->delay : t->interval;
         if (t->elapsed + kTimeSlack < due) continue;
-        const float arg = t->elapsed;
-        t->elapsed = 0;
+        const float arg = t->sinceLastRun;
+        t->sinceLastRun = 0;
+        // The time past the due moment counts towards the next run, so a timer
+        // keeps its interval on average even when frames do not divide it
+        // (0.04 s at 60 frames a second: every 2 or 3 frames, not every 3).
+        // A timer runs at most once a frame; what a long frame or an interval
+        // shorter than a frame leaves over is kept up to one interval only, so
+        // a stall is not made up by a burst of runs.
+        t->elapsed = std::min(t->elapsed - due, t->interval);
         t->waitingDelay = false;
         const bool last = t->repeat != kRepeatForever && t->runs >= t->repeat;
         ++t->runs;

@@ -167,3 +167,31 @@ TEST_F(EngineScheduler, PausedNodeIsSkippedAndResumesWhereItWas) {
     EXPECT_EQ(c->updates, 6);
     EXPECT_EQ(c->fired, (std::vector<int>{36}));
 }
+
+// 0.04 s at 60 frames a second: the time past each run counts towards the
+// next, so the timer runs every 2 or 3 frames, 25 times a second (not every
+// third frame, 20 times). Shorter than a frame it runs once every frame, and
+// a long frame gives one run, not a burst to make up for it.
+TEST_F(EngineScheduler, AnIntervalThatFramesDoNotDivideKeepsItsRateAtMostOnceAFrame) {
+    Clocked* c = onStage();
+    c->schedule(&Clocked::every, 0.04f);
+    c->schedule(&Clocked::other, 0.01f);
+    frames(60);  // frames 1..60
+    ASSERT_EQ(c->fired.size(), 25u);
+    for (std::size_t i = 1; i < c->fired.size(); ++i) {
+        const int gap = c->fired[i] - c->fired[i - 1];
+        EXPECT_TRUE(gap == 2 || gap == 3) << "gap " << gap << " before run " << i;
+    }
+    EXPECT_EQ(c->otherFired.size(), 60u);
+
+    c->fired.clear();
+    c->otherFired.clear();
+    director().mainLoop(1.0f, nullptr);  // one frame of a whole second
+    EXPECT_EQ(c->fired.size(), 1u);
+    EXPECT_EQ(c->otherFired.size(), 1u);
+    EXPECT_NEAR(c->lastElapsed, 1.0f, 0.05f) << "the callback is told the time since its last run";
+    c->fired.clear();
+    frames(60);
+    EXPECT_GE(c->fired.size(), 25u);
+    EXPECT_LE(c->fired.size(), 26u) << "at most one run made up after the long frame";
+}

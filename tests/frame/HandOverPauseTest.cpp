@@ -3,7 +3,8 @@
 // screen), frame by frame, with the pause button and with the back key. Every
 // press either pauses the scene that is up (its menu over it, resume working)
 // or, into the game-over screen, is not taken; the game never stays frozen and
-// a pause menu never flashes up and vanishes.
+// a pause menu never flashes up and vanishes. A button held across a hand-over
+// counts from its press.
 #include "FrameTestSupport.h"
 
 #include "core/GameManager.h"
@@ -120,8 +121,7 @@ TEST_P(FrameHandOverPause, CardIntoItsMinigame) {
             else ++inTheMinigame;
             resume();
         } else {
-            // Only a finger that went down on the card's button as the card left.
-            EXPECT_EQ(GetParam(), Press::Button);
+            ADD_FAILURE() << "the press was lost";  // even a finger that went down on the card's button
         }
         ASSERT_NO_FATAL_FAILURE(expectMinigameRunning());
     }
@@ -147,7 +147,7 @@ TEST_P(FrameHandOverPause, EndTitleIntoTheNextCard) {
             }
             resume();
         } else {
-            EXPECT_EQ(GetParam(), Press::Button);
+            ADD_FAILURE() << "the press was lost";
         }
         ASSERT_NO_FATAL_FAILURE(expectMinigameRunning());
         EXPECT_EQ(GameManager::singleton()->getLevel(), 1);
@@ -213,4 +213,31 @@ TEST_F(FrameTest, ASkipFromAPauseCarriedIntoTheMinigameScoresTheTimeTheClockShow
     EXPECT_EQ(overlay()->getResult(), 1);
     EXPECT_EQ(game->getScore(), 80);
     EXPECT_EQ(hostCallsWith(ACH_QUICK_WIN), 1);
+}
+
+// A finger that goes down on the card's pause button and lifts only after the
+// minigame came up: the press decides, the minigame opens paused under its
+// menu (one select sound, one "Press PAUSE"), and resuming plays it.
+TEST_F(FrameTest, APauseButtonHeldAsTheCardGivesWayPausesTheMinigame) {
+    startTitle(1);
+    engine::MenuItemImage* pause = itemWithPicture(overlay(), "buttonPause.png");
+    ASSERT_NE(pause, nullptr);
+    const engine::Vec2 at = onScreen(pause);
+    stage->advanceFrames(85);
+    stage->touchDown(at);
+    stage->advanceFrames(10);  // the card gives way at 90
+    ASSERT_FALSE(dynamic_cast<PresentationLayer*>(child(0)));
+    stage->touchUp(at);
+    stage->advanceFrames(10);
+    ASSERT_NE(child(2), nullptr) << "the pause menu is up";
+    EXPECT_TRUE(overlay()->isPaused());
+    EXPECT_TRUE(engine::Director::shared().isPaused());
+    EXPECT_EQ(eventCount("Press PAUSE"), 1);
+    EXPECT_EQ(soundsPlayed("Sounds/sfx-menu-select.mp3"), 1);
+
+    tapPauseMenuButton("Menus/pauseMenu/resume%s.png");
+    EXPECT_FALSE(overlay()->isPaused());
+    const int before = overlay()->getRemainingTime();
+    stage->advanceSeconds(0.5);
+    EXPECT_LT(overlay()->getRemainingTime(), before - 400) << "the minigame runs";
 }

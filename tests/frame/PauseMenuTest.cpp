@@ -49,13 +49,18 @@ TEST_F(FramePause, SkipFromOneHundredCoinsCountsDownToSeventySix) {
     EXPECT_EQ(hostCallsWith(ACH_QUICK_WIN), 1) << "a skip within the first second is a quick win";
 
     std::vector<std::string> shown{frame->getCoinsLabel()->getString()};
+    int lastStep = 0;
     for (int i = 0; i < 60; ++i) {
         stage->advanceFrames(1);
-        if (frame->getCoinsLabel()->getString() != shown.back()) shown.push_back(frame->getCoinsLabel()->getString());
+        if (frame->getCoinsLabel()->getString() != shown.back()) {
+            shown.push_back(frame->getCoinsLabel()->getString());
+            lastStep = i + 1;
+        }
     }
     const std::vector<std::string> expected{" 76 ", " 97 ", " 94 ", " 91 ", " 88 ", " 85 ",
                                             " 82 ", " 79 ", " 76 "};
     EXPECT_EQ(shown, expected);
+    EXPECT_NEAR(lastStep / 60.0, 8 * 0.04, 0.02) << "a step every 0.04 s";
     EXPECT_EQ(soundsPlayed("Sounds/collectcoin.mp3"), 1 + 8) << "the reward, then one per step";
     EXPECT_EQ(stage->audio().calls().back().action, "stopEffect");
 

@@ -119,12 +119,14 @@ TEST_F(ScreenGameOver, PaidReviveCountsDownThenContinuesTheRun) {
         EXPECT_EQ(gm->getCoins(), 0) << "paid at once";
 
         std::vector<std::string> shown;
-        for (int frame = 0; frame < 120 && screenAs<GameOver>()->getShownCoins() > 0; ++frame) {
+        int frames = 0;
+        for (; frames < 120 && screenAs<GameOver>()->getShownCoins() > 0; ++frames) {
             const std::string text = coinsText();
             if (shown.empty() || shown.back() != text) shown.push_back(text);
             stage->advanceFrames(1);
         }
         shown.push_back(coinsText());
+        EXPECT_NEAR(frames / 60.0, 17 * 0.04, 0.02) << "17 steps of 0.04 s, about 0.7 s";
         std::vector<std::string> expected;
         for (int c = 50; c > 0; c -= 3) expected.push_back(" " + std::to_string(c) + " ");
         expected.push_back(" 0 ");

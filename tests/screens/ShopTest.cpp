@@ -77,12 +77,16 @@ protected:
         return ids;
     }
     // The counter's texts, frame by frame, until it stops changing for a while.
+    // Every value the counter shows, and in lastChangeFrame the frame (from 1)
+    // that showed the last of them.
     std::vector<std::string> counterRun() {
         std::vector<std::string> shown{coinsText()};
+        lastChangeFrame = 0;
         for (int quiet = 0, frame = 0; quiet < 30 && frame < 600; ++frame) {
             stage->advanceFrames(1);
             if (coinsText() != shown.back()) {
                 shown.push_back(coinsText());
+                lastChangeFrame = frame + 1;
                 quiet = 0;
             } else {
                 ++quiet;
@@ -90,6 +94,7 @@ protected:
         }
         return shown;
     }
+    int lastChangeFrame = 0;
     int effectsStopped() const {
         int n = 0;
         for (const auto& call : stage->audio().calls())
@@ -219,6 +224,7 @@ TEST_F(ScreenShop, CompletedPurchaseStoresThePackAndCountsUpToIt) {
         expected.push_back(" " + std::to_string(total) + " ");
         EXPECT_EQ(counterRun(), expected);
         EXPECT_EQ(static_cast<int>(expected.size()) - 1, c.steps);
+        EXPECT_NEAR(lastChangeFrame / 60.0, c.steps * 0.04, 0.02) << "a step every 0.04 s";
         EXPECT_EQ(soundsPlayed(kCoinSound), c.effects ? c.steps : 0);
         EXPECT_EQ(effectsStopped(), 1) << "the last coin sound is stopped when the count is reached";
         EXPECT_FLOAT_EQ(coinsLabel()->getPositionX(), labelX) << "centred once, at opening";
