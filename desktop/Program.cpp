@@ -87,7 +87,7 @@ void Program::runWindowed() {
     using clock = std::chrono::steady_clock;
     std::int64_t frames = 0;
     auto last = clock::now();
-    const auto frameTime = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    const bool vsynced = window_->presentWaitsForVsync();
     while (!shouldStop(frames, nowMs())) {
         if (!events_->poll()) quit_ = true;
         if (quit_) break;
@@ -100,7 +100,13 @@ void Program::runWindowed() {
             continue;
         }
         ++frames;
-        // Vsync paces a 60 Hz screen; on faster screens (or without vsync) keep to 60 frames a second.
+        // With vsync the present waits for the display, whatever its rate (60,
+        // 120, 144 Hz). Without it (SDL's software renderer) the loop keeps to
+        // the display's rate itself; the game's time comes from the clock, not
+        // from counting frames, so it runs the same at any rate.
+        if (vsynced) continue;
+        const auto frameTime = std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double>(1.0 / window_->refreshRate()));
         auto spent = clock::now() - start;
         if (spent < frameTime - std::chrono::milliseconds(1))
             std::this_thread::sleep_for(frameTime - spent - std::chrono::microseconds(500));

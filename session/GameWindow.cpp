@@ -113,6 +113,18 @@ engine::Vec2 GameWindow::toPixels(int x, int y) const {
     return {x * px.width / std::max(ww, 1), y * px.height / std::max(wh, 1)};
 }
 
+int GameWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 24 && mode.refresh_rate <= 500)
+        return mode.refresh_rate;
+    return 60;
+}
+
+bool GameWindow::presentWaitsForVsync() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
 bool GameWindow::isFullscreen() const {
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }

@@ -1,5 +1,6 @@
 // The game's window: 320×480 design at a scale, resizable (the game is
-// letterboxed into it), HiDPI-aware, vsynced, with a fullscreen toggle.
+// letterboxed into it), HiDPI-aware, vsynced at the display's own rate, with
+// a fullscreen toggle.
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +24,11 @@ public:
     engine::Size pixelSize() const;
     // Window coordinates (SDL's mouse units) to drawable pixels.
     engine::Vec2 toPixels(int x, int y) const;
+    // The display's refresh rate in frames a second (60 when it does not say).
+    int refreshRate() const;
+    // True when presenting a frame waits for the display's vertical blank
+    // (a GPU renderer with vsync): the present itself paces the loop.
+    bool presentWaitsForVsync() const;
     void toggleFullscreen();
     bool isFullscreen() const;
 

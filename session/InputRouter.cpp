@@ -1,6 +1,7 @@
 // The single finger, the keys and the accelerometer on their way to the game (see InputRouter.h).
 #include "session/InputRouter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "session/InputRecorder.h"
@@ -92,6 +93,11 @@ void InputRouter::key(engine::Key k, bool player) {
 void InputRouter::deliverMotion(double now) {
     Motion m = motion_.current();
     recorder_.recordMotion(m, now);
+    // A frame up to a millisecond early still takes its sample, so 60 frames a
+    // second give 60 samples however the frame times round.
+    constexpr double kSampleMs = 1000.0 / 60;
+    if (now + 1 < nextSampleMs_) return;
+    nextSampleMs_ = std::max(nextSampleMs_ + kSampleMs, now);
     if (inBackground()) return;
     engine::Acceleration sample;
     sample.x = m.x;

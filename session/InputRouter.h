@@ -32,7 +32,9 @@ public:
     void pointerMove(engine::Vec2 px, bool player);
     void pointerUp(engine::Vec2 px, bool player);
     void key(engine::Key key, bool player);
-    // The current motion as this frame's accelerometer sample.
+    // The current motion as the accelerometer's sample, at most 60 a second
+    // of game time as a phone's sensor reports, whatever the display's rate:
+    // the ball rolls a step a sample, so a 120 Hz screen must not roll it twice as fast.
     void deliverMotion(double nowMs);
 
     void setBackgroundReason(Reason reason, bool on);
@@ -50,6 +52,7 @@ private:
     unsigned reasons_ = 0;
     std::unique_ptr<engine::Touch> touch_;  // the finger on the game, while down
     bool fingerOnOverlay_ = false;
+    double nextSampleMs_ = 0;  // when the accelerometer's next sample is due
 };
 
 }  // namespace session

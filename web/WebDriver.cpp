@@ -91,6 +91,9 @@ bool WebDriver::start() {
         return false;
     }
     renderer_ = std::make_unique<engine::sdl::SdlRenderer>(window_->renderer());
+    // A phone's screen has up to 3 pixels a CSS pixel: the scene is drawn at
+    // the pictures' own scale and scaled up once, so the fill stays bounded.
+    renderer_->setScaleThroughTarget(true);
     events_ = std::make_unique<session::SdlEventPump>(*window_, session_.input(), session_.motion());
     session_.start(*renderer_, window_->pixelSize());
     last_ = std::chrono::steady_clock::now();

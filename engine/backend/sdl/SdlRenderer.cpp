@@ -232,6 +232,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* windowRenderer)
     : renderer_(windowRenderer), registry_(std::make_shared<TextureRegistry>()) {
     SDL_RendererInfo info{};
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    scaleThroughTarget_ = software_;
     if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -240,6 +241,7 @@ SdlRenderer::SdlRenderer(SurfacePtr surface, RendererPtr owned)
     surface_ = std::move(surface);
     owned_ = std::move(owned);
     software_ = true;
+    scaleThroughTarget_ = true;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heightPx) {
@@ -292,7 +294,7 @@ void SdlRenderer::updateMapping() {
     outputViewport_ = {static_cast<int>(std::lround(output_.offsetX)), static_cast<int>(std::lround(output_.offsetY)),
                        static_cast<int>(std::lround(vp.size.width * k)),
                        static_cast<int>(std::lround(vp.size.height * k))};
-    useTarget_ = std::fabs(output_.scale - kTargetScale) > kEpsilon;
+    useTarget_ = scaleThroughTarget_ && std::fabs(output_.scale - kTargetScale) > kEpsilon;
     if (useTarget_) {
         const Size design = view.getDesignResolutionSize();
         const int w = static_cast<int>(std::lround(design.width * kTargetScale));

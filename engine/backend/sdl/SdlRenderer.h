@@ -7,9 +7,10 @@
 // sheared quads, strips and every quad on a hardware renderer go through
 // SDL_RenderGeometry.
 //
-// At any output scale but the pictures' own (2 pixels a point) the scene is
-// drawn into a 640 x 960 target and the target is scaled onto the output
-// once per frame, so sprites cost what they cost at 2x. Labels, rasterised at
+// On the software renderer, at any output scale but the pictures' own (2
+// pixels a point) the scene is drawn into a 640 x 960 target and the target
+// is scaled onto the output once per frame, so sprites cost what they cost at
+// 2x; a GPU renderer draws every quad straight at the output's scale. Labels, rasterised at
 // the output's real scale, are drawn after that scale-up at their own size,
 // sharp; a label that something drawn later overlaps goes into the target
 // instead, just before that draw, so the stacking order holds.
@@ -51,12 +52,20 @@ public:
     // Software renderer: stretch a scaled picture before blending it (the
     // default); off, SDL scales and blends in one pass (tests compare the two).
     void setStretchBeforeBlend(bool on) { stretchBeforeBlend_ = on; }
+    // At an output scale other than the pictures' own, draw the scene into a
+    // target at their scale and scale that onto the output once a frame. The
+    // default on the software renderer (a scaled blend costs it several times
+    // an unscaled one); off by default on a GPU, which scales each quad for
+    // nothing. A page on a dense phone screen may want it on to bound the fill.
+    void setScaleThroughTarget(bool on) { scaleThroughTarget_ = on; }
 
     float pixelsPerPoint() const override;
     void beginFrame(Color4B clearColor) override;
     void drawQuad(const QuadCommand& quad) override;
     void drawTriangleStrip(const Texture2D* texture, const std::vector<StripVertex>& vertices) override;
     void endFrame() override;
+    void beginOutputSpace() override;
+    Size outputPoints() const override;
     void prepareTexture(const Texture2D& texture) override;
     bool savePng(const std::string& path) override;
     std::uint64_t quadsDrawn() const override { return quads_; }
@@ -102,6 +111,7 @@ private:
     RendererPtr owned_;      // the software renderer of the surface
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
+    bool scaleThroughTarget_ = false;
     const View* view_ = nullptr;
     bool keepFrames_ = false;
     bool forceGeometry_ = false;
