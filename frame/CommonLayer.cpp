@@ -19,6 +19,7 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "frame/PauseLayer.h"
+#include "minigames/CalculatorGame.h"
 #include "minigames/CutFruitGame.h"
 #include "screens/Menu.h"
 
@@ -521,10 +522,11 @@ void CommonLayer::stopMinigameControls() {
     if (!minigame) return;
     minigame->setTouchEnabled(false);
     minigame->setAccelerometerEnabled(false);
-    // A minigame's buttons (the kick, the calculator's keys) take touches of
-    // their own: they stop too, or a press under the end title would still
-    // kick or type, with its sound.
-    disableMenusUnder(minigame);
+    // A minigame's buttons (Football's kick) take touches of their own: they
+    // stop too, or a press under the end title would still kick, with its
+    // sound. The calculator's keys are meant to stay on: a key after the
+    // verdict clicks and types, and its report is ignored.
+    if (!dynamic_cast<CalculatorGame*>(minigame)) disableMenusUnder(minigame);
 }
 
 void CommonLayer::endGameCallback(float) { GameManager::singleton()->endMinigame(result == 1); }

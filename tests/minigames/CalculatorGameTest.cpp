@@ -302,17 +302,28 @@ TEST_F(MinigameCalculator, EqualsOnAWrongNumberClicksBuzzesAndLoses) {
     EXPECT_FALSE(calculator()->isTouchEnabled());
 }
 
-TEST_F(MinigameCalculator, KeysGoQuietAfterTheVerdict) {
+// The keys are a menu of their own: the verdict does not switch them off. A
+// key after it clicks and types; its report (a win here, a loss on equals)
+// changes nothing.
+TEST_F(MinigameCalculator, KeysStayOnAfterTheVerdictAndTheirReportsAreIgnored) {
     ASSERT_NO_FATAL_FAILURE(startOn(" 5 + 7"));
     press("9=");
     ASSERT_EQ(overlay()->getResult(), 2);
+    EXPECT_FALSE(calculator()->isTouchEnabled()) << "the layer's own touch is off";
     press("C12");
-    EXPECT_EQ(calculator()->getTypedText(), "9") << "the keypad stops with the verdict";
+    EXPECT_EQ(calculator()->getTypedText(), "12") << "the keys still type";
+    EXPECT_EQ(overlay()->getResult(), 2) << "the right number after the verdict wins nothing";
+    EXPECT_EQ(soundsPlayed(kButton), 2 + 3);
+    press("3=");
+    EXPECT_EQ(soundsPlayed(kError), 2);
     EXPECT_EQ(overlay()->getResult(), 2);
-    EXPECT_EQ(soundsPlayed(kButton), 2) << "no click after the verdict";
+    stage->advanceSeconds(2.1);
+    EXPECT_EQ(GameManager::singleton()->getLevel(), 0) << "one hand-over, for the loss";
+    EXPECT_EQ(GameManager::singleton()->getLives(), 2);
 }
 
-TEST_F(MinigameCalculator, KeyHeldAcrossTheTimeOutTypesNothing) {
+// A key held across the time-out is still a key: its release types.
+TEST_F(MinigameCalculator, KeyHeldAcrossTheTimeOutStillTypes) {
     ASSERT_NO_FATAL_FAILURE(startOn(" 5 + 7"));
     engine::MenuItemImage* one = key("1");
     ASSERT_NE(one, nullptr);
@@ -321,8 +332,9 @@ TEST_F(MinigameCalculator, KeyHeldAcrossTheTimeOutTypesNothing) {
     ASSERT_EQ(overlay()->getResult(), 2);
     stage->touchUp(zqtest::onScreen(one));
     stage->advanceFrames(1);
-    EXPECT_EQ(calculator()->getTypedText(), "");
-    EXPECT_EQ(soundsPlayed(kButton), 0);
+    EXPECT_EQ(calculator()->getTypedText(), "1");
+    EXPECT_EQ(soundsPlayed(kButton), 1);
+    EXPECT_EQ(overlay()->getResult(), 2);
 }
 
 TEST_F(MinigameCalculator, TimeRunningOutLoses) {
