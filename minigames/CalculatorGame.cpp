@@ -195,7 +195,8 @@ void CalculatorGame::equalsPressed(engine::Ref*) {
 bool CalculatorGame::checkResult() const { return correctResult == typedValue(typedText); }
 
 void CalculatorGame::reportResult(bool won) {
-    // The overlay keeps only its first verdict and switches the keypad off with it.
+    // The overlay keeps only its first verdict; the keypad stays on after it
+    // (a key still clicks and types), and later reports change nothing.
     engine::Scene* scene = engine::Director::shared().getRunningScene();
     if (auto* overlay = scene ? dynamic_cast<CommonLayer*>(scene->getChildByTag(kOverlayTag)) : nullptr)
         overlay->endMinigameShowTitle(won);
