@@ -52,6 +52,7 @@ std::string usage() {
            "                        (ZIPQUARRY_ORIGINS; e.g. https://play.example.org)\n"
            "  --threads N           request threads (ZIPQUARRY_THREADS; default 16)\n"
            "  --db-connections N    database connections (default: as many as threads)\n"
+           "  --db-wait SECONDS     how long start-up waits for the database (default 30)\n"
            "  --session-days N      days a sign-in lasts (ZIPQUARRY_SESSION_DAYS; default 30)\n"
            "  --max-body BYTES      largest request body (default 8192)\n"
            "  --rate-address N      requests a minute from one address (default 600)\n"
@@ -75,7 +76,7 @@ bool parseConfig(int argc, char** argv, Config& c, std::string* error, bool* hel
     };
     std::string port = env("ZIPQUARRY_PORT"), threads = env("ZIPQUARRY_THREADS"),
                 days = env("ZIPQUARRY_SESSION_DAYS");
-    std::string dbConnections, maxBody, rAddr, rAuth, rAcct, rName, ops, mem, cap;
+    std::string dbWait, dbConnections, maxBody, rAddr, rAuth, rAcct, rName, ops, mem, cap;
     c.databaseUrl = env("ZIPQUARRY_DATABASE_URL");
     if (!env("ZIPQUARRY_BIND").empty()) c.bind = env("ZIPQUARRY_BIND");
     std::string origins = env("ZIPQUARRY_ORIGINS");
@@ -102,6 +103,7 @@ bool parseConfig(int argc, char** argv, Config& c, std::string* error, bool* hel
         else if (a == "--origins") ok = value(origins);
         else if (a == "--threads") ok = value(threads);
         else if (a == "--db-connections") ok = value(dbConnections);
+        else if (a == "--db-wait") ok = value(dbWait);
         else if (a == "--session-days") ok = value(days);
         else if (a == "--max-body") ok = value(maxBody);
         else if (a == "--rate-address") ok = value(rAddr);
@@ -132,6 +134,7 @@ bool parseConfig(int argc, char** argv, Config& c, std::string* error, bool* hel
         {"--port", port, 0, 65535, [&](long long x) { c.port = static_cast<int>(x); }},
         {"--threads", threads, 1, 1024, [&](long long x) { c.threads = static_cast<int>(x); }},
         {"--db-connections", dbConnections, 1, 1000, [&](long long x) { c.dbConnections = static_cast<int>(x); }},
+        {"--db-wait", dbWait, 0, 3600, [&](long long x) { c.dbWaitSeconds = static_cast<int>(x); }},
         {"--session-days", days, 1, 3650, [&](long long x) { c.sessionDays = static_cast<int>(x); }},
         {"--max-body", maxBody, 1024, 1 << 20, [&](long long x) { c.maxBody = static_cast<std::size_t>(x); }},
         {"--rate-address", rAddr, 0, 1000000000, [&](long long x) { c.rates.perAddress = static_cast<int>(x); }},

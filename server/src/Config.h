@@ -32,6 +32,7 @@ struct Config {
     int levelCap = 0;                   // --level-cap (0: none)
     bool accessLog = false;             // --access-log
     bool migrateOnly = false;           // --migrate-only
+    int dbWaitSeconds = 30;             // --db-wait: how long start-up waits for the database
 };
 
 // Parses argv and the environment; on a bad or missing setting returns false

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
             if (applied) std::fprintf(stderr, "zipquarry-server: applied %d database migration(s)\n", applied);
             break;
         } catch (const DbError& e) {
-            if (e.unavailable && attempt < 30) {
+            if (e.unavailable && attempt < config.dbWaitSeconds) {
                 std::this_thread::sleep_for(std::chrono::seconds(1));
                 continue;
             }

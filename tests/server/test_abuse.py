@@ -1,0 +1,98 @@
+"""Rate limits (429, counted in the database so that every instance counts
+alike) and the start-up refusal of a changed migration."""
+import subprocess
+import unittest
+
+from service import SERVER, Service, call, database_url, new_player, psql, unique_name
+
+NO_LIMITS = ["--pwhash-ops", "1", "--pwhash-mem-kib", "8192", "--threads", "4"]
+
+
+class RateLimitTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.url = database_url()
+
+    def test_sign_ins_per_address(self):
+        # Two instances on one database share the count. Each test uses an
+        # address of its own (X-Forwarded-For behind --trust-proxy) so that
+        # tests do not share counters.
+        addr = {"X-Forwarded-For": "203.0.113.7, 10.9.%d.1" % (hash(unique_name()) % 250)}
+        flags = NO_LIMITS + ["--trust-proxy", "--rate-auth", "4", "--rate-address", "0", "--rate-account", "0",
+                             "--rate-name", "0"]
+        with Service(self.url, flags=flags) as a, Service(self.url, flags=flags) as b:
+            statuses = []
+            for i in range(6):
+                port = (a if i % 2 else b).port
+                r = call(port, "POST", "/v1/sessions", {"name": unique_name(), "password": "whatever pass"},
+                         headers=addr)
+                statuses.append(r.status)
+            self.assertEqual(statuses, [401] * 4 + [429] * 2)
+            r = call(a.port, "POST", "/v1/accounts", {"name": unique_name(), "password": "whatever pass"},
+                     headers=addr)
+            self.assertEqual((r.status, r.body["error"]), (429, "rate_limited"))
+            self.assertGreater(int(r.headers["retry-after"]), 0)
+            # Another address is not affected.
+            other = {"X-Forwarded-For": "198.51.100.%d" % (hash(unique_name()) % 250)}
+            r = call(a.port, "POST", "/v1/sessions", {"name": unique_name(), "password": "whatever pass"},
+                     headers=other)
+            self.assertEqual(r.status, 401)
+
+    def test_sign_ins_per_name_and_requests_per_account(self):
+        flags = NO_LIMITS + ["--rate-name", "3", "--rate-account", "5", "--rate-auth", "0", "--rate-address", "0"]
+        with Service(self.url, flags=flags) as s:
+            name, token = new_player(s.port, password="the right one")
+            got = [call(s.port, "POST", "/v1/sessions", {"name": name, "password": "a wrong one"}).status
+                   for _ in range(3)]
+            self.assertEqual(got, [401] * 3)
+            # Now even the right password waits: guessing one name is slowed
+            # from every address.
+            r = call(s.port, "POST", "/v1/sessions", {"name": name, "password": "the right one"})
+            self.assertEqual(r.status, 429)
+            got = [call(s.port, "GET", "/v1/save", token=token).status for _ in range(6)]
+            self.assertEqual(got, [200] * 5 + [429])
+
+    def test_requests_per_address(self):
+        flags = NO_LIMITS + ["--trust-proxy", "--rate-address", "3"]
+        addr = {"X-Forwarded-For": "192.0.2.%d" % (hash(unique_name()) % 250)}
+        with Service(self.url, flags=flags) as s:
+            got = [call(s.port, "GET", "/v1/leaderboards/CgkI00000000EAIQ20", headers=addr).status
+                   for _ in range(4)]
+            self.assertEqual(got, [200, 200, 200, 429])
+            # Health checks are never limited.
+            self.assertEqual(call(s.port, "GET", "/v1/health", headers=addr).status, 200)
+
+
+class MigrationTest(unittest.TestCase):
+    def test_a_changed_migration_is_refused(self):
+        url = database_url()
+        out = subprocess.run([SERVER, "--database", url, "--migrate-only"], capture_output=True, text=True,
+                             timeout=60)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        good = psql(url, "SELECT checksum FROM schema_migrations WHERE version = 1")
+        psql(url, "UPDATE schema_migrations SET checksum = 'changed' WHERE version = 1")
+        try:
+            out = subprocess.run([SERVER, "--database", url, "--migrate-only"], capture_output=True, text=True,
+                                 timeout=60)
+            self.assertEqual(out.returncode, 1)
+            self.assertIn("was changed after it was applied", out.stderr)
+            self.assertNotIn(url.split("@")[0], out.stderr)  # no password in the log
+        finally:
+            psql(url, f"UPDATE schema_migrations SET checksum = '{good}' WHERE version = 1")
+        out = subprocess.run([SERVER, "--database", url, "--migrate-only"], capture_output=True, text=True,
+                             timeout=60)
+        self.assertEqual(out.returncode, 0, out.stderr)
+
+    def test_no_database_no_start(self):
+        out = subprocess.run([SERVER], capture_output=True, text=True, timeout=10, env={})
+        self.assertEqual(out.returncode, 2)
+        self.assertIn("no database given", out.stderr)
+        bad = "postgresql://zipquarry:s3cret-pw@127.0.0.1:1/zipquarry?connect_timeout=1"
+        out = subprocess.run([SERVER, "--database", bad, "--migrate-only", "--db-wait", "1"], capture_output=True, text=True,
+                             timeout=120, env={"PATH": "/usr/bin:/bin"})
+        self.assertEqual(out.returncode, 1)
+        self.assertNotIn("s3cret-pw", out.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
