@@ -18,15 +18,17 @@ namespace engine {
 namespace {
 
 // The font file to use for a label, or "" for the backend's default font.
-// A missing font is said once per path, not on every measurement.
+// A missing font, or one that is there but does not open (an empty or
+// damaged file), is said once per path, not on every measurement.
 std::string resolveFont(const std::string& fontPath) {
     FontEngine* fonts = Platform::fontEngine();
     if (fontPath.empty() || !fonts) return {};
     static std::set<std::string> warned;
     std::string full = FileUtils::shared().fullPathForFilename(fontPath);
     if (!full.empty() && fonts->fontExists(full)) return full;
-    if (warned.insert(fontPath).second) {
-        log("LabelTTF: font \"%s\" not found, using the default font", fontPath.c_str());
+    if (warned.insert(full.empty() ? fontPath : full).second) {
+        const std::string why = full.empty() ? std::string("not found") : fonts->whyNoFont(full);
+        log("LabelTTF: font \"%s\" %s, using the default font", fontPath.c_str(), why.c_str());
     }
     return {};
 }

@@ -12,6 +12,7 @@ class CountingFonts : public engine::FontEngine {
 public:
     explicit CountingFonts(engine::FontEngine& inner) : inner_(inner) {}
     bool fontExists(const std::string& fullPath) override { return inner_.fontExists(fullPath); }
+    std::string whyNoFont(const std::string& fullPath) override { return inner_.whyNoFont(fullPath); }
     engine::Size measure(const std::string& text, const engine::TextStyle& style) override {
         return inner_.measure(text, style);
     }

@@ -44,37 +44,56 @@ SdlFontEngine::~SdlFontEngine() {
 }
 
 std::string SdlFontEngine::defaultFontPath() const {
-    if (isFile(defaultFont_)) return defaultFont_;
+    if (isFontFile(defaultFont_)) return defaultFont_;
     const FileUtils& files = FileUtils::shared();
-    if (files.fileExists(kAssetDefault)) return files.fullPathForFilename(kAssetDefault);
+    if (files.fileExists(kAssetDefault)) {
+        std::string asset = files.fullPathForFilename(kAssetDefault);
+        if (isFontFile(asset)) return asset;
+    }
     for (const char* p : kSystemDefaults) {
-        if (isFile(p)) return p;
+        if (isFontFile(p)) return p;
     }
     return {};
 }
 
-bool SdlFontEngine::isFontFile(const std::string& path) {
-    auto [it, fresh] = fontFiles_.try_emplace(path, false);
-    if (fresh) it->second = isFile(path);
+const std::string& SdlFontEngine::fontFileProblem(const std::string& path) const {
+    auto [it, fresh] = fontFiles_.try_emplace(path);
+    if (!fresh) return it->second;
+    if (!isFile(path)) {
+        it->second = "not found";
+    } else if (ready_) {
+        // A file that is there may still be no font (empty, cut short, some
+        // other file under its name): it is opened once to know. Without
+        // this, every label in it would measure and draw as nothing.
+        FontPtr probe(TTF_OpenFont(path.c_str(), 12));
+        if (!probe) it->second = std::string("does not open (") + TTF_GetError() + ")";
+    }
     return it->second;
 }
 
+bool SdlFontEngine::isFontFile(const std::string& path) const { return !path.empty() && fontFileProblem(path).empty(); }
+
 bool SdlFontEngine::fontExists(const std::string& fullPath) { return isFontFile(fullPath); }
+
+std::string SdlFontEngine::whyNoFont(const std::string& fullPath) {
+    if (fullPath.empty()) return "not found";
+    return fontFileProblem(fullPath);
+}
 
 TTF_Font* SdlFontEngine::font(const TextStyle& style) {
     if (!ready_) return nullptr;
     std::string path = isFontFile(style.fontFullPath) ? style.fontFullPath : defaultFontPath();
-    if (path.empty()) return nullptr;
+    if (path.empty()) {
+        logOnce("SdlFontEngine: no default font", "SdlFontEngine: no font opens, not even a default one: texts stay empty");
+        return nullptr;
+    }
     int size = std::max(1, static_cast<int>(std::lround(style.pixelSize)));
     auto key = std::make_pair(path, size);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
     FontPtr opened(TTF_OpenFont(path.c_str(), size));
-    if (!opened) {
-        log("SdlFontEngine: cannot open font %s: %s", path.c_str(), TTF_GetError());
-        return nullptr;
-    }
+    if (!opened) logOnce("SdlFontEngine: " + path, "SdlFontEngine: cannot open font %s: %s", path.c_str(), TTF_GetError());
     TTF_Font* raw = opened.get();
-    fonts_.emplace(key, std::move(opened));
+    fonts_.emplace(key, std::move(opened));  // a failure too, so it is not tried at every measure
     return raw;
 }
 

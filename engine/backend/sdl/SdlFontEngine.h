@@ -21,10 +21,12 @@ public:
     SdlFontEngine& operator=(const SdlFontEngine&) = delete;
 
     bool fontExists(const std::string& fullPath) override;
+    std::string whyNoFont(const std::string& fullPath) override;
     Size measure(const std::string& text, const TextStyle& style) override;
     bool render(const std::string& text, const TextStyle& style, Image& out) override;
 
-    // The font file the default resolves to now ("" when none can be found).
+    // The font file the default resolves to now: the first of the candidates
+    // that opens ("" when none does).
     std::string defaultFontPath() const;
 
 private:
@@ -33,12 +35,15 @@ private:
 
     std::string defaultFont_;
     bool ready_ = false;
-    // Whether a font file is there, looked at once per path: every label
-    // measured asks, and a counter is measured whenever it changes.
-    bool isFontFile(const std::string& path);
+    // Whether a font file is there and opens, looked at once per path: every
+    // label measured asks, and a counter is measured whenever it changes.
+    bool isFontFile(const std::string& path) const;
+    // "" for a usable font file, else why not ("not found", "does not open: ...").
+    const std::string& fontFileProblem(const std::string& path) const;
 
+    // A size that failed to open is kept as null, so it is not tried again.
     std::map<std::pair<std::string, int>, FontPtr> fonts_;
-    std::map<std::string, bool> fontFiles_;
+    mutable std::map<std::string, std::string> fontFiles_;
 };
 
 }  // namespace engine::sdl

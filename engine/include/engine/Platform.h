@@ -34,7 +34,14 @@ struct TextStyle {
 class FontEngine {
 public:
     virtual ~FontEngine() = default;
+    // Whether the file is a font this engine can use: there, and it opens.
     virtual bool fontExists(const std::string& fullPath) = 0;
+    // Why fontExists said no, for the log line ("not found" unless the
+    // engine knows better, e.g. a file there that does not open).
+    virtual std::string whyNoFont(const std::string& fullPath) {
+        (void)fullPath;
+        return "not found";
+    }
     // Size in pixels of the rendered text (box width when one is given).
     virtual Size measure(const std::string& text, const TextStyle& style) = 0;
     // White text on transparent, to be tinted by the label's colour.
