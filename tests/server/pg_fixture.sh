@@ -36,7 +36,7 @@ fi
 
 # Who runs PostgreSQL, and where its files live. As root the data folder must be
 # reachable by that user: a folder under a private home is not, so the cluster
-# then lives under /tmp and DIR keeps a note of where.
+# then lives under /tmp (or $ZQ_PG_FALLBACK) and DIR keeps a note of where.
 as_user=()
 owner="$(id -un)"
 if [ "$(id -u)" -eq 0 ]; then
@@ -54,7 +54,9 @@ if [ -f "$dir/pgdata.path" ]; then
 else
   data="$dir/pgdata"
   if [ "$(id -u)" -eq 0 ] && ! run test -x "$dir"; then
-    data="$(mktemp -d /tmp/zq-pgdata.XXXXXX)/pgdata"
+    base="${ZQ_PG_FALLBACK:-/tmp}"
+    mkdir -p "$base"
+    data="$(mktemp -d "$base/zq-pgdata.XXXXXX")/pgdata"
   fi
 fi
 
