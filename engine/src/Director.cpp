@@ -10,6 +10,7 @@
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
+#include "engine/Store.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -185,6 +186,8 @@ void Director::mainLoop(float dt, Renderer* renderer) {
         LabelTTF::rasterizeAhead(renderer);
     }
     if (textures.purgeRequested() && pending_ == Pending::None) textures.applyPurge();
+    // Writes that wait for a store another program holds are tried again (never waiting for it).
+    KeyValueStore::shared().saveWaitingWrites();
     ++frames_;
 }
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -287,6 +288,37 @@ int columnInt(sqlite3_stmt* s, int col) {
     return saturate(sqlite3_column_int64(s, col));
 }
 
+int valueInt(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+        double d = sqlite3_value_double(v);
+        if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
+        if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
+        return static_cast<int>(d);
+    }
+    return saturate(sqlite3_value_int64(v));
+}
+
+bool valueNonZero(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) return sqlite3_value_int64(v) != 0;
+    return sqlite3_value_double(v) != 0.0;
+}
+
+namespace {
+std::atomic<std::uint64_t> statementsBegun{0};
+}  // namespace
+
+void countStatements(sqlite3* db) {
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void*, void*, void*) {
+            statementsBegun.fetch_add(1, std::memory_order_relaxed);
+            return 0;
+        },
+        nullptr);
+}
+
+std::uint64_t statementsRun() { return statementsBegun.load(std::memory_order_relaxed); }
+
 bool columnNonZero(sqlite3_stmt* s, int col) {
     switch (sqlite3_column_type(s, col)) {
         case SQLITE_INTEGER:
@@ -393,12 +425,15 @@ Attempt openChecked(const std::string& file, int busyTimeoutMs) {
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     DbPtr handle(raw);
     if (rc != SQLITE_OK) return fail(Trouble::Unusable, describe(raw, rc));
+    countStatements(raw);
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, busyTimeoutMs);
 
     // Whatever goes wrong from here, read what can be read before the connection closes
     // (without waiting again for a lock already waited for).
     auto failHere = [&](Trouble trouble, std::string why) {
+        const int last = sqlite3_errcode(raw) & 0xff;
+        a.busy = last == SQLITE_BUSY || last == SQLITE_LOCKED;
         if (!sqlite3_get_autocommit(raw)) exec(raw, "ROLLBACK");
         sqlite3_busy_timeout(raw, 0);
         a.read = readRows(raw, a.rows);

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,7 @@ struct Attempt {
     std::string why;
     Rows rows;
     bool read = false;  // rows were read (perhaps none); false when the file could not be read at all
+    bool busy = false;  // it failed because another connection holds the file (worth trying again later)
 };
 
 // Opens the store file (creating it when missing) and checks it: not a
@@ -83,6 +85,13 @@ std::string columnText(sqlite3_stmt* s, int col);
 int columnInt(sqlite3_stmt* s, int col);
 // A stored value as a flag: set when not zero.
 bool columnNonZero(sqlite3_stmt* s, int col);
+// The same, for a value read out of a row (readRows keeps them so).
+int valueInt(sqlite3_value* v);
+bool valueNonZero(sqlite3_value* v);
+// Counts every statement the connection begins from now on (sqlite3_trace_v2), into one
+// count for the process: what the store costs in SQLite calls shows in tests and benchmarks.
+void countStatements(sqlite3* db);
+std::uint64_t statementsRun();
 // "1 value", "301 values".
 std::string values(std::size_t n);
 

@@ -11,15 +11,20 @@
 
 class CoreStoredValues : public CoreTest {
 protected:
-    // Writes straight into the store's file, past the engine.
+    // Writes straight into the store's file, past the engine, and opens the store again
+    // (it reads its file once, when opened).
     void storeRaw(const std::string& key, const std::string& sqlValue) {
+        engine::KeyValueStore& store = engine::KeyValueStore::shared();
+        const std::string path = store.path();
+        store.close();
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(engine::KeyValueStore::shared().path().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         const std::string text = "INSERT OR REPLACE INTO data(key, value) VALUES('" + key + "', " + sqlValue + ")";
         char* message = nullptr;
         EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
         sqlite3_free(message);
         sqlite3_close(db);
+        ASSERT_TRUE(store.open(path));
     }
 };
 

@@ -96,11 +96,12 @@ TEST(E2EStore, AStoreAnotherProcessHoldsKeepsThePlayersCoins) {
     sqlite3_close(other);
 
     ASSERT_EQ(run.status, 0) << run.stderrText;
-    EXPECT_EQ(logLines(run, "KeyValueStore:"), 1u) << "said once";
-    EXPECT_EQ(logLines(run, "running without saving"), 1u);
+    // Said once when opened; a store closed at exit may add that the writes could not be saved.
+    EXPECT_EQ(logLines(run, "KeyValueStore:") - logLines(run, "could not be saved"), 1u) << "said once";
+    EXPECT_EQ(logLines(run, "held by another program"), 1u);
     EXPECT_EQ(sentCoins(run), std::vector<std::string>{"9001"}) << "the game played on the player's coins";
     EXPECT_TRUE(brokenCopies(data).empty()) << "a busy store is not broken";
-    EXPECT_EQ(rawCoins(path), 9000) << "the file is left as it was";
+    EXPECT_EQ(rawCoins(path), 9000) << "held to the end, the file is left as it was";
 
     // Free again, the next launch writes as ever.
     GameRun again = runGame(data, kWinTheFlies);
@@ -122,7 +123,7 @@ TEST(E2EStore, AStoreHeldExclusivelyIsLeftWithThePlayersCoins) {
     sqlite3_close(other);
 
     ASSERT_EQ(run.status, 0) << run.stderrText;
-    EXPECT_EQ(logLines(run, "KeyValueStore:"), 1u);
+    EXPECT_EQ(logLines(run, "KeyValueStore:") - logLines(run, "could not be saved"), 1u);
     EXPECT_EQ(logLines(run, "nothing could be read"), 1u);
     EXPECT_TRUE(brokenCopies(data).empty());
     EXPECT_EQ(rawCoins(path), 9000) << "the session's 101 coins never reach the file";

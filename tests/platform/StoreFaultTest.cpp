@@ -21,8 +21,10 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "PlatformTestSupport.h"
+#include "HeldStore.h"
 #include "StoreFiles.h"
 #include "engine/FileUtils.h"
 #include "engine/Store.h"
@@ -212,13 +214,14 @@ std::string manyKeys(int count) {
 
 // --- 1. busy or unreadable: waited for, then left alone -------------------------------
 
-TEST(EngineStoreFaults, AStoreAnotherWriterHoldsIsWaitedForThenReadAndLeftAlone) {
+TEST(EngineStoreFaults, AStoreAnotherWriterHoldsAtOpenIsReadAndWrittenOnceFree) {
     zqtest::TempDir dir;
     const std::string path = dir.file("UserDefault.sqlite");
     makeStore(path, "INSERT INTO data VALUES('game1played', 1);");
     const std::string before = bytes(path);
-    Holder other(path, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO data VALUES('other', 1);");
-    ASSERT_EQ(other.error(), "");
+    auto other = std::make_unique<zqtest::HeldStore>(path, "BEGIN IMMEDIATE",
+                                                     "INSERT OR REPLACE INTO data VALUES('other', 1);");
+    ASSERT_EQ(other->error(), "");
 
     zqtest::LogCapture log;
     KeyValueStore store;
@@ -226,50 +229,69 @@ TEST(EngineStoreFaults, AStoreAnotherWriterHoldsIsWaitedForThenReadAndLeftAlone)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(store.open(path));
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(250)) << "the busy store is waited for";
+    EXPECT_GE(waited, std::chrono::milliseconds(250)) << "the busy store is waited for at open";
     EXPECT_TRUE(store.isOpen());
     EXPECT_FALSE(store.isPersistent());
     EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 9000) << "the player's coins, read from the held file";
     EXPECT_TRUE(store.getBoolForKey("game1played"));
+
+    // Were a flush to wait for the lock, it would wait until the holder's deadline let go.
+    store.setBusyTimeoutMs(120000);
     store.setIntegerForKey("savedCoins", 9001);
     store.flush();
-    EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 9001) << "kept for the session";
-    store.close();
+    store.saveWaitingWrites();
+    EXPECT_TRUE(other->held()) << "the flush returned while the file was still held";
+    EXPECT_TRUE(store.hasUnsavedWrites());
+    EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 9001) << "kept in memory meanwhile";
+    EXPECT_EQ(bytes(path), before) << "the held file is left as it is";
     EXPECT_EQ(log.count("KeyValueStore:"), 1u);
-    EXPECT_EQ(log.count("running without saving"), 1u);
+    EXPECT_EQ(log.count("held by another program"), 1u);
     EXPECT_EQ(log.count("database is locked"), 1u);
 
-    other.release();
+    other.reset();  // the other program rolls back and lets go
+    store.setIntegerForKey("savedCoins", 9002);
+    store.flush();
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_FALSE(store.hasUnsavedWrites());
+    EXPECT_EQ(rawValue(path, "savedCoins"), 9002) << "saving resumed with the session's coins";
+    EXPECT_EQ(rawValue(path, "other"), std::nullopt);
+    EXPECT_EQ(log.count("free again"), 1u);
+    store.close();
     EXPECT_TRUE(brokenCopies(dir.path()).empty()) << "a busy store is not broken";
-    EXPECT_EQ(bytes(path), before) << "the file is left as it was";
-    EXPECT_EQ(rawValue(path, "savedCoins"), 9000);
+    EXPECT_EQ(rawValue(path, "game1played"), 1);
 }
 
-TEST(EngineStoreFaults, AStoreHeldExclusivelyStartsFromDefaultsAndIsLeftAlone) {
+TEST(EngineStoreFaults, AStoreHeldExclusivelyAtOpenStartsFromDefaultsAndTakesUpTheFileOnceFree) {
     zqtest::TempDir dir;
     const std::string path = dir.file("UserDefault.sqlite");
     makeStore(path);
     const std::string before = bytes(path);
-    {
-        Holder other(path, "BEGIN EXCLUSIVE;");
-        ASSERT_EQ(other.error(), "");
-        zqtest::LogCapture log;
-        KeyValueStore store;
-        store.setBusyTimeoutMs(200);
-        EXPECT_FALSE(store.open(path));
-        EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 100) << "nothing could be read";
-        store.setIntegerForKey("savedCoins", 101);
-        store.flush();
-        EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 101);
-        store.close();
-        EXPECT_EQ(log.count("KeyValueStore:"), 1u);
-        EXPECT_EQ(log.count("nothing could be read"), 1u);
-    }
-    EXPECT_TRUE(brokenCopies(dir.path()).empty());
+    auto other = std::make_unique<zqtest::HeldStore>(path, "BEGIN EXCLUSIVE");
+    ASSERT_EQ(other->error(), "");
+    zqtest::LogCapture log;
+    KeyValueStore store;
+    store.setBusyTimeoutMs(200);
+    EXPECT_FALSE(store.open(path));
+    EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 100) << "nothing could be read";
+    store.setIntegerForKey("savedCoins", 101);
+    store.setBoolForKey("game3played", true);
+    store.flush();
+    EXPECT_TRUE(other->held());
+    EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 101);
+    EXPECT_EQ(log.count("KeyValueStore:"), 1u);
+    EXPECT_EQ(log.count("nothing could be read"), 1u);
     EXPECT_EQ(bytes(path), before);
-    KeyValueStore again;
-    ASSERT_TRUE(again.open(path)) << "once free, the store opens as ever";
-    EXPECT_EQ(again.getIntegerForKey("savedCoins"), 9000);
+
+    other.reset();
+    store.flush();
+    EXPECT_TRUE(store.isPersistent()) << "once free, the store is opened and read after all";
+    EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 9000)
+        << "the file's coins: the session's 101 (counted from the default) never lower them";
+    EXPECT_TRUE(store.getBoolForKey("game3played"));
+    store.close();
+    EXPECT_EQ(rawValue(path, "savedCoins"), 9000);
+    EXPECT_EQ(rawValue(path, "game3played"), 1) << "what the session added is saved";
+    EXPECT_TRUE(brokenCopies(dir.path()).empty());
 }
 
 TEST(EngineStoreFaults, AStoreFreedWithinTheWaitOpensForWriting) {
@@ -663,23 +685,114 @@ TEST_F(EngineStoreHeldFile, AReaderHoldingTheFileAtAFlushDoesNotStopTheWrites) {
     EXPECT_EQ(rawValue(path, "savedCoins"), 9001);
 }
 
-TEST_F(EngineStoreHeldFile, AnotherWriterHoldingTheFileAtAWriteStopsTheWritesOnce) {
+// Another program holding a write lock for a while in the middle of play: the
+// frames' flushes never wait, and once it lets go the session's values are saved.
+TEST_F(EngineStoreHeldFile, WritesWhileAnotherWriterHoldsTheFileWaitInMemoryAndAreSavedOnceFree) {
     store.setIntegerForKey("savedCoins", 9001);
     store.flush();
+    auto writer = std::make_unique<zqtest::HeldStore>(path, "BEGIN IMMEDIATE",
+                                                      "INSERT OR REPLACE INTO data VALUES('other', 1);");
+    ASSERT_EQ(writer->error(), "");
+    store.setBusyTimeoutMs(120000);  // a flush that waited would outlast the holder
+    for (int coins = 9002; coins <= 9010; ++coins) {
+        store.setIntegerForKey("savedCoins", coins);
+        store.flush();
+        store.saveWaitingWrites();
+    }
+    store.setBoolForKey("game2played", true);
+    store.flush();
+    EXPECT_TRUE(writer->held()) << "no flush waited for the lock";
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_TRUE(store.hasUnsavedWrites());
+    EXPECT_EQ(store.getIntegerForKey("savedCoins"), 9010) << "the session's coins meanwhile";
+    EXPECT_EQ(rawValue(path, "savedCoins"), 9001);
+    EXPECT_EQ(log.count("KeyValueStore:"), 1u) << "said once";
+
+    writer.reset();
+    // No flush comes: the frame loop's try, a quarter of a second after the last, saves them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    store.saveWaitingWrites();
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_FALSE(store.hasUnsavedWrites());
+    EXPECT_EQ(rawValue(path, "savedCoins"), 9010) << "the session's coins, not those of before the hold";
+    EXPECT_EQ(rawValue(path, "game2played"), 1);
+    EXPECT_EQ(log.count("free again"), 1u);
+    store.setIntegerForKey("savedCoins", 9011);
+    store.flush();
+    EXPECT_EQ(rawValue(path, "savedCoins"), 9011) << "and saving goes on";
+    store.close();
+    EXPECT_EQ(log.count("KeyValueStore:"), 2u);
+    EXPECT_TRUE(brokenCopies(dir.path()).empty());
+}
+
+TEST_F(EngineStoreHeldFile, AFileStillHeldAtCloseIsWaitedForOnceAndWhatCannotBeSavedIsSaid) {
     Holder writer(path, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO data VALUES('other', 1);");
     ASSERT_EQ(writer.error(), "");
-    store.setIntegerForKey("savedCoins", 9002);
+    store.setIntegerForKey("savedCoins", 9001);
     store.flush();
-    EXPECT_FALSE(store.isPersistent());
-    EXPECT_EQ(store.getIntegerForKey("savedCoins"), 9002) << "the write is kept for the session";
-    store.setIntegerForKey("savedCoins", 9003);
-    store.flush();
-    EXPECT_EQ(store.getIntegerForKey("savedCoins"), 9003);
+    const auto start = std::chrono::steady_clock::now();
     store.close();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150)) << "waited at close";
+    EXPECT_EQ(log.count("could not be saved"), 1u);
     writer.release();
-    EXPECT_EQ(log.count("KeyValueStore:"), 1u);
-    EXPECT_EQ(rawValue(path, "savedCoins"), 9001) << "the last flush that reached the file";
-    EXPECT_TRUE(brokenCopies(dir.path()).empty());
+    EXPECT_EQ(rawValue(path, "savedCoins"), 9000);
+}
+
+// What another program changed meanwhile meets the session's writes key by key: the game
+// never lowers a value it did not lower itself, and takes up what it did not write.
+TEST(EngineStoreFaults, AnotherProgramsChangesMeetTheSessionsWritesKeyByKey) {
+    struct Case {
+        const char* name;
+        const char* key;
+        int stored;              // in the file at open
+        int other;               // what the other program writes
+        std::vector<int> writes; // the session's, in order
+        int expected;            // in the file and in the session afterwards
+        int expectedFlushByFlush = -1;  // when the other program commits before the writes, if not `expected`
+    };
+    const Case cases[] = {
+        {"both raised it: the other's is higher", "game1record", 50, 70, {60}, 70},
+        {"both raised it: the session's is higher", "game1record", 50, 70, {80}, 80},
+        {"the session set a flag the other set too", "game2played", 0, 1, {1}, 1},
+        {"the session spent coins", "savedCoins", 9000, 20000, {8950}, 8950},
+        // Held, the two writes meet the other's 500 at once; else the raise to 9100 meets it, then 100 are spent.
+        {"the session earned coins and spent them again", "savedCoins", 9000, 500, {9100, 9000}, 500, 9000},
+        {"the other changed nothing of it", "savedCoins", 9000, 9000, {9005}, 9005},
+        {"only the other wrote it", "savedLanguage", 1, 2, {}, 2},
+    };
+    for (bool heldMeanwhile : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (heldMeanwhile ? ", held during the writes" : ", committed before them"));
+            zqtest::TempDir dir;
+            const std::string path = dir.file("UserDefault.sqlite");
+            makeStore(path, "INSERT OR REPLACE INTO data VALUES('" + std::string(c.key) + "', " +
+                                std::to_string(c.stored) + ");");
+            KeyValueStore store;
+            ASSERT_TRUE(store.open(path));
+            const std::string change =
+                "INSERT OR REPLACE INTO data VALUES('" + std::string(c.key) + "', " + std::to_string(c.other) + ");";
+            auto other = std::make_unique<zqtest::HeldStore>(path, "BEGIN IMMEDIATE", change);
+            ASSERT_EQ(other->error(), "");
+            if (!heldMeanwhile) other->release(true);
+            for (int value : c.writes) {
+                store.setIntegerForKey(c.key, value);
+                store.flush();
+            }
+            store.setIntegerForKey("game12record", 1);  // so that a flush writes something in every case
+            store.flush();
+            if (heldMeanwhile) {
+                EXPECT_TRUE(store.hasUnsavedWrites());
+                other->release(true);
+                store.flush();
+            }
+            EXPECT_FALSE(store.hasUnsavedWrites());
+            const int expected = !heldMeanwhile && c.expectedFlushByFlush >= 0 ? c.expectedFlushByFlush : c.expected;
+            EXPECT_EQ(store.getIntegerForKey(c.key), expected);
+            store.close();
+            EXPECT_EQ(rawValue(path, c.key), expected);
+            EXPECT_EQ(rawValue(path, "game12record"), 1);
+        }
+    }
 }
 
 TEST(EngineStoreFaults, ADirectoryOrADanglingLinkAtTheStoresPathIsTriedOnce) {

@@ -240,3 +240,32 @@ TEST(EnginePlatformStore, UnopenableLocationRunsFromMemoryWithoutTouchingAnythin
     EXPECT_FALSE(std::filesystem::exists("/nonexistent-dir-zq"));
     EXPECT_EQ(log.count("KeyValueStore:"), 1u) << "said once";
 }
+
+// Reads are answered from memory: no SQLite statement, whatever is read; a
+// flush with nothing to write costs none; one with a write a few.
+TEST(EnginePlatformStore, ReadsCostNoSqliteStatement) {
+    zqtest::TempDir dir;
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(dir.file("UserDefault.sqlite")));
+    for (int n = 0; n <= 12; ++n) store.setIntegerForKey("game" + std::to_string(n) + "record", n);
+    store.flush();
+    const std::uint64_t before = KeyValueStore::sqliteStatements();
+    int sum = 0;
+    for (int round = 0; round < 100; ++round) {
+        for (int n = 0; n <= 13; ++n) {
+            const std::string key = "game" + std::to_string(n);
+            sum += store.getIntegerForKey(key + "record", 0) + store.getBoolForKey(key + "played", false);
+            sum += store.hasKey(key + "record");
+        }
+    }
+    store.flush();
+    store.saveWaitingWrites();
+    EXPECT_EQ(sum, 100 * (78 + 13));
+    EXPECT_EQ(KeyValueStore::sqliteStatements(), before) << "no statement for reads or an empty flush";
+    store.setIntegerForKey("savedCoins", 101);
+    EXPECT_EQ(KeyValueStore::sqliteStatements(), before) << "a write waits for its flush";
+    store.flush();
+    const std::uint64_t flushCost = KeyValueStore::sqliteStatements() - before;
+    EXPECT_GE(flushCost, 1u);
+    EXPECT_LE(flushCost, 4u) << "begin, a look for other programs' changes, the write, commit";
+}
