@@ -115,6 +115,13 @@ void LeaderboardsMenu::touchEnded(engine::Touch* touch) {
     releaseAll();
 }
 
+// A cancelled touch is no tap: nothing opens, and the button or thumbnail it
+// pressed looks as before.
+void LeaderboardsMenu::touchCancelled(engine::Touch*) {
+    shelf.touchCancelled();
+    releaseAll();
+}
+
 void LeaderboardsMenu::releaseAll() {
     if (arcadeButtonPressed->isVisible()) {
         arcadeButtonPressed->setVisible(false);

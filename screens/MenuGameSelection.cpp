@@ -61,6 +61,10 @@ void MenuGameSelection::touchEnded(engine::Touch* touch) {
     schedule(&MenuGameSelection::startMinigame, 0.3f);
 }
 
+// A cancelled touch is no tap: nothing starts, and the thumbnail it pressed
+// looks as before.
+void MenuGameSelection::touchCancelled(engine::Touch*) { shelf.touchCancelled(); }
+
 void MenuGameSelection::startMinigame(float) {
     unschedule(&MenuGameSelection::startMinigame);
     GameManager* gm = GameManager::singleton();

@@ -15,6 +15,7 @@ public:
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
     void touchEnded(engine::Touch* touch) override;
+    void touchCancelled(engine::Touch* touch) override;
     void keyBackClicked() override;
 
     void startMinigame(float dt);

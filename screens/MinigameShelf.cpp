@@ -73,6 +73,11 @@ int MinigameShelf::touchEnded(engine::Vec2 location) {
     return thumbnailAt(toLayer(location));
 }
 
+void MinigameShelf::touchCancelled() {
+    dragDistance = 0;
+    for (engine::Sprite* thumbnail : thumbnails) thumbnail->setColor(engine::kWhite);
+}
+
 bool MinigameShelf::scrollBy(float dy) {
     const float next = scrollOffset + dy;
     if (!(next > 0 && next < scrollLimit)) return false;

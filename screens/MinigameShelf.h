@@ -44,6 +44,8 @@ public:
     void touchMoved(engine::Vec2 location);
     // The minigame id under a tap, or 0 for a drag or a tap beside every thumbnail.
     int touchEnded(engine::Vec2 location);
+    // The system took the finger away: no tap, the pressed look goes.
+    void touchCancelled();
 
     // Moves the layer up by dy when the new offset stays strictly between 0 and the limit.
     bool scrollBy(float dy);

@@ -178,6 +178,14 @@ void HeadlessStage::touchUp(Vec2 design, int id) {
     Director::shared().touchDispatcher().touchEnded(touch.get());
 }
 
+void HeadlessStage::touchCancel(int id) {
+    auto it = impl_->touches.find(id);
+    if (it == impl_->touches.end()) return;
+    std::unique_ptr<Touch> touch = std::move(it->second);
+    impl_->touches.erase(it);
+    Director::shared().touchDispatcher().touchCancelled(touch.get());
+}
+
 void HeadlessStage::tap(Vec2 design, int holdFrames) {
     touchDown(design);
     advanceFrames(holdFrames);

@@ -155,3 +155,21 @@ TEST_F(EngineMenu, ItemCallbackMayRemoveTheLayerHoldingItsMenu) {
     release();
     EXPECT_EQ(activations.size(), 1u);
 }
+
+// A touch the system cancels (a gesture, a call) ends as no press: the item
+// shows its normal picture again and is not activated, and the menu takes
+// the next touch.
+TEST_F(EngineMenu, ACancelledTouchUnselectsTheItemWithoutActivatingIt) {
+    press({100, 200});
+    ASSERT_TRUE(item->isSelected());
+    director().touchDispatcher().touchCancelled(&touch);
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_TRUE(item->normalImage()->isVisible());
+    EXPECT_TRUE(activations.empty());
+    release();  // a late end of the cancelled touch reaches nobody
+    EXPECT_TRUE(activations.empty());
+
+    press({100, 200});
+    release();
+    EXPECT_EQ(activations.size(), 1u);
+}

@@ -226,3 +226,17 @@ TEST_F(EngineTouch, KeyHandlersChangedDuringADispatchTakeEffectAfterIt) {
     keys.dispatch(Key::Menu);
     EXPECT_EQ(j, (Journal{"a.back", "c.menu"}));
 }
+
+// A cancel reaches the handlers that claimed the touch, as a cancel (not an
+// end); the touch is then over for them.
+TEST_F(EngineTouch, ACancelGoesToTheClaimersAsACancel) {
+    Probe watcher(&j, "watcher", true), game(&j, "game", true), below(&j, "below", true);
+    dispatcher().addTargetedDelegate(&watcher, 1, false);
+    dispatcher().addTargetedDelegate(&game, 5, true);
+    dispatcher().addTargetedDelegate(&below, 9, true);
+    Touch t = touchAt({10, 10});
+    dispatcher().touchBegan(&t);
+    dispatcher().touchCancelled(&t);
+    dispatcher().touchEnded(&t);
+    EXPECT_EQ(j, (Journal{"watcher.began", "game.began", "watcher.cancelled", "game.cancelled"}));
+}

@@ -337,6 +337,23 @@ TEST_F(MinigameCalculator, KeyHeldAcrossTheTimeOutStillTypes) {
     EXPECT_EQ(overlay()->getResult(), 2);
 }
 
+// A key the finger rests on until the system cancels the touch types nothing
+// and does not click; the next tap types.
+TEST_F(MinigameCalculator, AKeyTouchedThenCancelledTypesNothing) {
+    ASSERT_NO_FATAL_FAILURE(startOn(" 5 + 7"));
+    engine::MenuItemImage* one = key("1");
+    ASSERT_NE(one, nullptr);
+    stage->touchDown(zqtest::onScreen(one));
+    stage->advanceFrames(5);
+    stage->touchCancel();
+    stage->advanceFrames(1);
+    EXPECT_EQ(calculator()->getTypedText(), "");
+    EXPECT_EQ(soundsPlayed(kButton), 0);
+    EXPECT_FALSE(one->isSelected());
+    press("1");
+    EXPECT_EQ(calculator()->getTypedText(), "1");
+}
+
 TEST_F(MinigameCalculator, TimeRunningOutLoses) {
     start(0);
     stage->advanceSeconds(7.9);

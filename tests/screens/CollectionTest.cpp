@@ -83,6 +83,18 @@ TEST_F(ScreenCollection, ATapOnAMetMinigameStartsItAlone0Point3SecondsLater) {
     EXPECT_EQ(starts(), 1);
 }
 
+TEST_F(ScreenCollection, ACancelledTouchOnAMetMinigameStartsNothingAndLeavesItUnpressed) {
+    showCollection({3});
+    stage->touchDown(centreOf(3));
+    ASSERT_EQ(thumbnail(3)->getColor(), kGrey);
+    stage->touchCancel();
+    EXPECT_EQ(thumbnail(3)->getColor(), engine::kWhite);
+    stage->advanceSeconds(1);
+    EXPECT_EQ(starts(), 0);
+    EXPECT_EQ(soundsPlayed("Sounds/sfx-menu-select.mp3"), 0);
+    EXPECT_EQ(collection(), screenAs<MenuGameSelection>());
+}
+
 TEST_F(ScreenCollection, TwoQuickTapsStartOnlyTheSecondOnceAfterTheFirstTapsTimer) {
     showCollection({1, 2});
     stage->touchDown(centreOf(1));

@@ -149,6 +149,24 @@ TEST_F(ScreenLeaderboards, ReleasedOffTheArcadeButtonOrAfterADragItOpensNothing)
     EXPECT_EQ(soundsPlayed(kSelect), 0);
 }
 
+// A touch the system cancels is no tap: the button and the thumbnail it
+// pressed look as before and nothing opens.
+TEST_F(ScreenLeaderboards, ACancelledTouchOpensNothingAndLeavesNothingPressed) {
+    showLeaderboards({3});
+    stage->touchDown(kArcade);
+    ASSERT_TRUE(arcadePressed()->isVisible());
+    stage->touchCancel();
+    EXPECT_FALSE(arcadePressed()->isVisible());
+    EXPECT_TRUE(arcadeNormal()->isVisible());
+    stage->touchDown(centreOf(3));
+    ASSERT_EQ(thumbnail(3)->getColor(), kGrey);
+    stage->touchCancel();
+    EXPECT_EQ(thumbnail(3)->getColor(), engine::kWhite);
+    stage->advanceSeconds(1);
+    EXPECT_TRUE(boardsShown().empty());
+    EXPECT_EQ(soundsPlayed(kSelect), 0);
+}
+
 TEST_F(ScreenLeaderboards, APlayedMinigameOpensItsOwnBoard) {
     const std::pair<int, const char*> cases[] = {
         {1, LEADERBOARD_MINIGAME_1}, {7, LEADERBOARD_MINIGAME_7}, {9, LEADERBOARD_MINIGAME_9}};

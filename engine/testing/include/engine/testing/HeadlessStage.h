@@ -50,6 +50,9 @@ public:
     void touchDown(engine::Vec2 design, int id = 0);
     void touchMove(engine::Vec2 design, int id = 0);
     void touchUp(engine::Vec2 design, int id = 0);
+    // The system takes the finger away (a gesture, a call): the touch ends
+    // where it last was, as a cancel and not as a lift.
+    void touchCancel(int id = 0);
     // Down, `holdFrames` frames, up.
     void tap(engine::Vec2 design, int holdFrames = 3);
     void pressBack();
