@@ -71,6 +71,39 @@ void prefetchMinigame(int id) {
     if (!dir.empty()) prefetch(inDirectory(dir));
 }
 
+namespace {
+// A minigame's own sounds are named after its number ("3_waves.mp3").
+std::vector<std::string> soundsOf(int id) {
+    std::vector<std::string> out;
+    const std::string prefix = "Sounds/" + std::to_string(id) + "_";
+    for (std::string& path : engine::FileUtils::shared().listFiles("Sounds", {".mp3", ".ogg", ".wav"})) {
+        if (path.compare(0, prefix.size(), prefix) == 0) out.push_back(std::move(path));
+    }
+    return out;
+}
+}  // namespace
+
+bool minigameFilesHere(int id) {
+    engine::FileUtils& files = engine::FileUtils::shared();
+    if (!files.availability()) return true;
+    const std::string dir = GameManager::singleton()->getAssetsDirectoryFor(id);
+    if (!dir.empty() && !files.isHere(dir)) return false;
+    for (const std::string& sound : soundsOf(id)) {
+        if (!files.isHere(sound)) return false;
+    }
+    return true;
+}
+
+void wantMinigame(int id) {
+    engine::FileUtils& files = engine::FileUtils::shared();
+    if (!files.availability()) return;
+    std::vector<std::string> paths{cardOf(id)};
+    const std::string dir = GameManager::singleton()->getAssetsDirectoryFor(id);
+    if (!dir.empty()) paths.push_back(dir);
+    append(paths, soundsOf(id));
+    files.want(paths);
+}
+
 std::string cardOf(int id) {
     GameManager* game = GameManager::singleton();
     return game->getAssetsDirectoryFor(id) + "/presentation" + game->getLanguageLabel() + ".jpg";
@@ -83,6 +116,7 @@ std::string heartOf(int id, int n) {
 namespace {
 // A card and the overlay over it: the pause button, the coins and the hearts.
 void prefetchCard(int id) {
+    wantMinigame(id);  // its card first, then the rest of its files
     prefetch({cardOf(id), "buttonPause.png", "Menus/otherMenus/coin.png", heartOf(id, 1), heartOf(id, 2),
               heartOf(id, 3)});
 }

@@ -29,6 +29,10 @@ std::string cardOf(int id);
 std::string heartOf(int id, int n);
 
 void prefetchMinigame(int id);
+// Where the asset tree comes in parts: whether minigame `id`'s pictures and
+// sounds have all landed, and asking for them first.
+bool minigameFilesHere(int id);
+void wantMinigame(int id);
 // A minigame picked in the collection: its card and overlay, then its own pictures.
 void prefetchPicked(int id);
 // The card the next pick will show: the same minigame's in single-minigame

@@ -93,6 +93,10 @@ bool CommonLayer::init() {
 
 void CommonLayer::setIsPresentation(bool presentation) { isPresentation = presentation; }
 
+void CommonLayer::restartClock() {
+    endTime = static_cast<double>(getTimeTick()) + GameManager::singleton()->getMinigameTotalTime();
+}
+
 engine::Color3B CommonLayer::getColorForMinigame() const {
     switch (GameManager::singleton()->getCurrentGameId()) {
         case 1: return {130, 54, 140};

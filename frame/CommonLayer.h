@@ -31,6 +31,9 @@ public:
     virtual void realPauseCallback(float dt);
 
     void setIsPresentation(bool presentation);
+    // A card waiting for its minigame's files (still downloading) keeps the
+    // clock at the full limit: the wait is no part of the minigame's time.
+    void restartClock();
     engine::Color3B getColorForMinigame() const;
     static float getTimeTick();
     // The overlay's fonts at its sizes, opened before the first card so that

@@ -1,14 +1,25 @@
-# Writes <file>.gz beside each file of the site (-DSITE=dir) that is newer
-# than its copy, for the server to send to browsers that take gzip.
+# Writes <file>.gz and <file>.br beside each file of the site (-DSITE=dir)
+# that is newer than its copies, for the server to send to browsers that
+# take gzip or brotli. Without Debian's brotli only the gzip copies are made.
+find_program(ZQ_BROTLI brotli)
+if(NOT ZQ_BROTLI)
+  message(WARNING "brotli is not installed (scripts/setup installs it): the site gets gzip copies only")
+endif()
 file(GLOB_RECURSE files "${SITE}/*")
 foreach(f ${files})
-  if(f MATCHES "\\.gz$" OR IS_DIRECTORY "${f}")
+  if(f MATCHES "\\.(gz|br)$" OR IS_DIRECTORY "${f}")
     continue()
   endif()
   if(NOT EXISTS "${f}.gz" OR "${f}" IS_NEWER_THAN "${f}.gz")
     execute_process(COMMAND gzip -9 -n -k -f "${f}" RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "cannot compress ${f}")
+    endif()
+  endif()
+  if(ZQ_BROTLI AND (NOT EXISTS "${f}.br" OR "${f}" IS_NEWER_THAN "${f}.br"))
+    execute_process(COMMAND "${ZQ_BROTLI}" -q 11 -k -f -o "${f}.br" "${f}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "cannot compress ${f} with brotli")
     endif()
   endif()
 endforeach()

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Serves the web build (build/web) on 127.0.0.1 only.
 
-Sends a file's gzip copy (file.gz, written by the build) with
-Content-Encoding: gzip to browsers that accept it, gives .wasm its MIME type
+Sends a file's brotli or gzip copy (file.br, file.gz, written by the build)
+with its Content-Encoding to browsers that accept it, gives .wasm its MIME type
 (browsers compile it while it downloads only then), and asks browsers to
 check for a newer build on every load.
 """
@@ -51,11 +51,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if not os.path.isfile(path):
             self.send_error(404, "File not found")
             return None
-        gz = path + ".gz"
-        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
-        use_gz = accepts and os.path.isfile(gz) and os.path.getmtime(gz) >= os.path.getmtime(path)
+        accepts = [e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")]
+        encoding = None
+        for name, suffix in (("br", ".br"), ("gzip", ".gz")):
+            copy = path + suffix
+            if name in accepts and os.path.isfile(copy) and os.path.getmtime(copy) >= os.path.getmtime(path):
+                encoding = name
+                break
         try:
-            f = open(gz if use_gz else path, "rb")
+            f = open(path + (".br" if encoding == "br" else ".gz") if encoding else path, "rb")
         except OSError:
             self.send_error(404, "File not found")
             return None
@@ -73,8 +77,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 pass
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
-        if use_gz:
-            self.send_header("Content-Encoding", "gzip")
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
         self.send_header("Vary", "Accept-Encoding")
         self.send_header("Content-Length", str(stat.st_size))
         self.send_header("Last-Modified", self.date_time_string(modified))

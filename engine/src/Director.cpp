@@ -7,6 +7,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Audio.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
@@ -184,6 +185,7 @@ void Director::mainLoop(float dt, Renderer* renderer) {
     if (!bringsScene && pending_ == Pending::None) {
         textures.takePrefetched(renderer);
         LabelTTF::rasterizeAhead(renderer);
+        AudioEngine::shared().update();
     }
     if (textures.purgeRequested() && pending_ == Pending::None) textures.applyPurge();
     // Writes that wait for a store another program holds are tried again (never waiting for it).

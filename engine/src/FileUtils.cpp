@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/AssetAvailability.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -25,6 +26,12 @@ bool isSafeRelative(const std::string& relative) {
         if (part == "..") return false;
     }
     return true;
+}
+
+bool endsWithAny(const std::string& name, const std::vector<std::string>& suffixes) {
+    return suffixes.empty() || std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& s) {
+        return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+    });
 }
 }  // namespace
 
@@ -65,13 +72,23 @@ std::vector<std::string> FileUtils::listFiles(const std::string& relativeDir,
     for (std::filesystem::directory_iterator it(full, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const std::string name = it->path().filename().string();
-        const bool wanted = suffixes.empty() || std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& s) {
-            return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
-        });
-        if (wanted) found.push_back(relativeDir + "/" + name);
+        if (endsWithAny(name, suffixes)) found.push_back(relativeDir + "/" + name);
+    }
+    if (availability_) {
+        for (std::string& coming : availability_->comingIn(relativeDir)) {
+            if (endsWithAny(coming, suffixes) && std::find(found.begin(), found.end(), coming) == found.end()) found.push_back(std::move(coming));
+        }
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+bool FileUtils::isHere(const std::string& relative) const {
+    return !availability_ || availability_->isHere(relative);
+}
+
+void FileUtils::want(const std::vector<std::string>& relatives) const {
+    if (availability_ && !relatives.empty()) availability_->want(relatives);
 }
 
 }  // namespace engine

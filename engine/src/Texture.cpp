@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "PictureDecoder.h"
+#include "engine/AssetAvailability.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -187,6 +188,25 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second.texture.get();
 
     std::string full = FileUtils::shared().fullPathForFilename(path);  // logs a refused path itself
+    if (!full.empty() && !FileUtils::shared().isHere(path)) {
+        // On its way: blank at its size (nothing drawn, nothing uploaded) until it lands.
+        FileUtils::shared().want({path});
+        auto blank = std::make_shared<Image>();
+        int w = 0, h = 0;
+        if (AssetAvailability* source = FileUtils::shared().availability(); source && source->pictureSize(path, w, h) &&
+            w > 0 && h > 0 && w <= 8192 && h <= 8192) {
+            blank->width = w;
+            blank->height = h;
+            blank->format = PixelFormat::Argb8888;
+            blank->rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+        }
+        PixelTraits clear;
+        clear.uniform = !blank->empty();
+        clear.colour = Color4B{0, 0, 0, 0};
+        Texture2D* texture = insert(path, std::move(blank), clear, std::string());
+        coming_.push_back(path);
+        return texture;
+    }
     if (!full.empty()) {
         if (std::optional<DecodedPicture> ahead = decoder_->claim(path); ahead && ahead->ok) {
             if (ahead->decodedWhenClaimed) noteDecodedOnDemand(path);  // asked for ahead, but too late
@@ -225,6 +245,8 @@ Texture2D* TextureCache::textureForKey(const std::string& path) const {
 void TextureCache::removeAllTextures() {
     decoder_->cancel(nullptr);
     textures_.clear();
+    coming_.clear();
+    prefetchWaiting_.clear();
     leaving_.clear();
     purgeRequested_ = false;
 }
@@ -250,6 +272,13 @@ void TextureCache::prefetch(const std::vector<std::string>& paths) {
         if (!loader || decoder_->has(path)) continue;
         std::string full = FileUtils::shared().fullPathForFilename(path);
         if (full.empty()) continue;
+        if (!FileUtils::shared().isHere(path)) {
+            // Asked for first, and decoded ahead once it lands.
+            FileUtils::shared().want({path});
+            if (std::find(prefetchWaiting_.begin(), prefetchWaiting_.end(), path) == prefetchWaiting_.end())
+                prefetchWaiting_.push_back(path);
+            continue;
+        }
         decoder_->enqueue(path, full, loader, decodeOnWorker_ && loader->canDecodeOffThread(), epoch_);
     }
 }
@@ -269,8 +298,59 @@ void TextureCache::releaseLeaving() {
     leaving_.erase(leaving_.begin(), leaving_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
+void TextureCache::takeArrivals(Renderer* renderer) {
+    AssetAvailability* source = FileUtils::shared().availability();
+    if (!source || (coming_.empty() && prefetchWaiting_.empty())) return;
+    const std::uint64_t arrivals = source->arrivals();
+    if (arrivals == arrivalsSeen_) return;
+    std::vector<std::string> waiting;
+    waiting.swap(prefetchWaiting_);
+    std::vector<std::string> landed;
+    for (const std::string& path : waiting) {
+        if (FileUtils::shared().isHere(path)) landed.push_back(path);
+        else prefetchWaiting_.push_back(path);
+    }
+    prefetch(landed);
+    // A blank picture on screen is decoded here, a few a frame: the screen is waiting for it.
+    int budget = kPicturesPerFrame;
+    ImageLoader* loader = Platform::imageLoader();
+    for (auto it = coming_.begin(); it != coming_.end() && budget > 0;) {
+        auto entry = textures_.find(*it);
+        if (entry == textures_.end()) {  // purged meanwhile
+            it = coming_.erase(it);
+            continue;
+        }
+        if (!FileUtils::shared().isHere(*it)) {
+            ++it;
+            continue;
+        }
+        --budget;
+        const std::string full = FileUtils::shared().fullPathForFilename(*it);
+        auto image = std::make_shared<Image>();
+        std::string error;
+        if (loader && loader->decode(full, PixelFormat::Argb8888, *image, error) && !image->empty()) {
+            const PixelTraits traits = examinePixels(*image);
+            Texture2D& texture = *entry->second.texture;
+            texture.replaceImage(std::move(image));
+            texture.setTraits(traits);
+            texture.setSourcePath(full);
+            if (renderer) renderer->prepareTexture(texture);
+        } else {
+            log("TextureCache: cannot load picture \"%s\" (%s); it shows as an empty texture", it->c_str(),
+                error.c_str());
+            entry->second.texture->replaceImage(nullptr);
+        }
+        it = coming_.erase(it);
+    }
+    // Everything that had landed is taken: the next look waits for new arrivals.
+    const bool moreLanded = std::any_of(coming_.begin(), coming_.end(),
+                                        [](const std::string& p) { return FileUtils::shared().isHere(p); });
+    if (!moreLanded) arrivalsSeen_ = arrivals;
+}
+
 void TextureCache::takePrefetched(Renderer* renderer) {
     releaseLeaving();
+    takeArrivals(renderer);
     for (DecodedPicture& picture : decoder_->takeFinished(kPicturesPerFrame, kBytesPerFrame)) {
         if (!picture.ok || textures_.count(picture.path)) continue;  // failures are logged when really asked for
         Texture2D* texture = insert(picture.path, std::move(picture.image), picture.traits, picture.fullPath);

@@ -20,7 +20,7 @@ def build_dir():
 
 def build_is_there(path):
     return all(os.path.isfile(os.path.join(path, f))
-               for f in ("index.html", "zipquarry.js", "zipquarry.wasm", "zipquarry.data"))
+               for f in ("index.html", "zipquarry.js", "zipquarry.wasm", os.path.join("packs", "index.json")))
 
 
 class GamePage:

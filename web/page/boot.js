@@ -121,7 +121,9 @@ var Module = (function () {
       running = true;
       ZqDevice.attach(module);
     },
-    postRun: [ready],
+    // "Tap to play" once the main menu is on screen: the game's first
+    // animation frame draws it, and this one comes right after it.
+    postRun: [function () { requestAnimationFrame(ready); }],
     onAbort: function (what) { fail(String(what)); },
     onExit: function (code) {
       running = false;

@@ -59,8 +59,20 @@ ChunkPtr SdlMixerAudioEngine::decodeEffect(const std::string& fullPath, std::str
     return loaded;
 }
 
+bool SdlMixerAudioEngine::onItsWay(const std::string& path) {
+    if (FileUtils::shared().isHere(path)) return false;
+    FileUtils::shared().want({path});
+    return true;
+}
+
+bool SdlMixerAudioEngine::canLoadOffThread() {
+    std::lock_guard lock(loadMutex_);
+    return startLoaderLocked();
+}
+
 Mix_Music* SdlMixerAudioEngine::music(const std::string& path) {
     if (auto it = musics_.find(path); it != musics_.end()) return it->second.get();
+    if (onItsWay(path)) return nullptr;  // not given up on: it is opened when it lands
     std::string full = FileUtils::shared().fullPathForFilename(path);
     MusicPtr loaded;
     if (!full.empty()) {
@@ -75,6 +87,7 @@ Mix_Music* SdlMixerAudioEngine::music(const std::string& path) {
 
 Mix_Chunk* SdlMixerAudioEngine::chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
+    if (onItsWay(path)) return nullptr;  // not played now, and not given up on
     if (!claimPreload(path)) {
         std::string full = FileUtils::shared().fullPathForFilename(path);
         std::string error;
@@ -158,11 +171,31 @@ void SdlMixerAudioEngine::waitForPreloads() {
 
 void SdlMixerAudioEngine::preloadBackgroundMusic(const std::string& path) {
     if (fallback_) return fallback_->preloadBackgroundMusic(path);
+    // Opening a song reads through it; without a thread that waits for a
+    // frame of its own, after the first (or for its first play).
+    // A preload asks for nothing to come sooner: the game's plays do.
+    if (!canLoadOffThread() || !FileUtils::shared().isHere(path)) {
+        putOff(path, true);
+        return;
+    }
     music(path);
 }
 
 void SdlMixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     if (fallback_) return fallback_->playBackgroundMusic(path, loop);
+    songWanted_.clear();
+    if ((!musics_.count(path) && !canLoadOffThread() && framesSeen_ == 0) || onItsWay(path)) {
+        // Started by update(): once the first frame is out, or once the file is here.
+        Mix_HaltMusic();
+        songWanted_ = path;
+        songLoops_ = loop;
+        songPaused_ = false;
+        return;
+    }
+    startSong(path, loop);
+}
+
+void SdlMixerAudioEngine::startSong(const std::string& path, bool loop) {
     if (Mix_Music* m = music(path)) {
         Mix_VolumeMusic(mixVolume(musicVolume_));
         if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("Audio: cannot play \"%s\": %s", path.c_str(), Mix_GetError());
@@ -171,22 +204,56 @@ void SdlMixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop
 
 void SdlMixerAudioEngine::stopBackgroundMusic() {
     if (fallback_) return fallback_->stopBackgroundMusic();
+    songWanted_.clear();
     Mix_HaltMusic();
 }
 
 void SdlMixerAudioEngine::pauseBackgroundMusic() {
     if (fallback_) return fallback_->pauseBackgroundMusic();
+    songPaused_ = true;
     Mix_PauseMusic();
 }
 
 void SdlMixerAudioEngine::resumeBackgroundMusic() {
     if (fallback_) return fallback_->resumeBackgroundMusic();
+    songPaused_ = false;
     Mix_ResumeMusic();
 }
 
 bool SdlMixerAudioEngine::isBackgroundMusicPlaying() const {
     if (fallback_) return fallback_->isBackgroundMusicPlaying();
+    if (!songWanted_.empty()) return !songPaused_;  // it starts as soon as it can
     return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+void SdlMixerAudioEngine::update() {
+    if (fallback_) return;
+    if (framesSeen_++ == 0) return;  // the first frame is the first screen's alone
+    if (!songWanted_.empty()) {
+        if (!FileUtils::shared().isHere(songWanted_)) return;
+        std::string path;
+        path.swap(songWanted_);
+        startSong(path, songLoops_);
+        if (songPaused_) Mix_PauseMusic();
+        return;  // one decode a frame
+    }
+    for (auto it = putOff_.begin(); it != putOff_.end(); ++it) {
+        const auto [path, song] = *it;
+        if (song ? musics_.count(path) != 0 : chunks_.count(path) != 0) {  // played meanwhile
+            putOff_.erase(it);
+            return;
+        }
+        if (!FileUtils::shared().isHere(path)) continue;  // still on its way: the next one
+        putOff_.erase(it);
+        if (song) music(path);
+        else chunk(path);
+        return;
+    }
+}
+
+void SdlMixerAudioEngine::putOff(const std::string& path, bool song) {
+    if (std::find(putOff_.begin(), putOff_.end(), std::make_pair(path, song)) == putOff_.end())
+        putOff_.emplace_back(path, song);
 }
 
 void SdlMixerAudioEngine::setBackgroundMusicVolume(float volume) {
@@ -200,6 +267,11 @@ float SdlMixerAudioEngine::getBackgroundMusicVolume() const { return musicVolume
 void SdlMixerAudioEngine::preloadEffect(const std::string& path) {
     if (fallback_) return fallback_->preloadEffect(path);
     if (chunks_.count(path)) return;
+    if (!FileUtils::shared().isHere(path) || !canLoadOffThread()) {
+        // Decoded by update(), a frame at a time, once the file is here.
+        putOff(path, false);
+        return;
+    }
     std::string full = FileUtils::shared().fullPathForFilename(path);
     if (!full.empty()) {
         std::lock_guard lock(loadMutex_);

@@ -12,12 +12,14 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -57,6 +59,9 @@ public:
 
     // Returns once the loader thread has nothing left to decode (tests, benchmarks).
     void waitForPreloads();
+    // Where no loader thread can run (the browser): one effect put off is
+    // decoded a frame, and a song put off starts once its file is here.
+    void update() override;
 
 private:
     struct Load {
@@ -78,6 +83,12 @@ private:
     void loaderLoop();
     // The channel that plays `id` now, or -1 when it has ended or was replaced.
     int channelOf(unsigned id) const;
+    // True (and asked for first) when the file has not landed yet.
+    bool onItsWay(const std::string& path);
+    // Starts the loader thread if it is not running; false where none can run.
+    bool canLoadOffThread();
+    void startSong(const std::string& path, bool loop);
+    void putOff(const std::string& path, bool song);
 
     std::unique_ptr<RecordingAudioEngine> fallback_;
     bool audioSubsystem_ = false;
@@ -94,6 +105,15 @@ private:
     std::deque<std::shared_ptr<Load>> loads_;
     std::thread loader_;
     bool noLoader_ = false, stopping_ = false;
+
+    // Put off until update(): effects to decode (no loader thread, or the
+    // file still on its way), and the song asked for (its file on its way,
+    // or no thread to open it on before the first frame).
+    std::deque<std::pair<std::string, bool>> putOff_;  // (path, a song)
+    std::string songWanted_;
+    bool songLoops_ = false;
+    bool songPaused_ = false;
+    std::uint64_t framesSeen_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -35,6 +35,11 @@ public:
     virtual void resumeAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0;  // 0..1
     virtual float getEffectsVolume() const = 0;
+
+    // Once a frame, in a frame that brings no new scene: an engine that put
+    // work off (a decode it could not do on a thread of its own, a sound whose
+    // file had not landed yet) does a little of it.
+    virtual void update() {}
 };
 
 class RecordingAudioEngine : public AudioEngine {

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class AssetAvailability;
+
 class FileUtils {
 public:
     static FileUtils& shared();
@@ -28,7 +30,17 @@ public:
     std::vector<std::string> listFiles(const std::string& relativeDir,
                                        const std::vector<std::string>& suffixes = {}) const;
 
+    // Where the asset tree comes in parts (not owned; null: every file is
+    // here, the desktop). listFiles names the files still coming too.
+    void setAvailability(AssetAvailability* source) { availability_ = source; }
+    AssetAvailability* availability() const { return availability_; }
+    // True unless the file, or a file under the directory, is still on its way.
+    bool isHere(const std::string& relative) const;
+    // Asks for files (or directories) the game will need soon to come first.
+    void want(const std::vector<std::string>& relatives) const;
+
 private:
+    AssetAvailability* availability_ = nullptr;
     std::string resourceRoot_ = "assets";
     std::string writable_ = ".";
 };

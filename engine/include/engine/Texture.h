@@ -176,6 +176,11 @@ public:
     bool purgeRequested() const { return purgeRequested_; }
     void applyPurge();
 
+    // Pictures asked for while their file was still on its way (see
+    // AssetAvailability): blank at their size until it lands, then decoded
+    // (a few a frame, in takePrefetched) into the same texture.
+    std::size_t picturesComing() const { return coming_.size(); }
+
     // Pictures taken into the cache or handed to the renderer in one frame at
     // most: a few small ones, or one full-screen picture (its upload alone
     // costs a couple of milliseconds in software). Purged pictures are freed
@@ -196,7 +201,13 @@ private:
     // Frees a frame's budget of the purged pictures.
     void releaseLeaving();
 
+    // Looks again at the pictures waiting for their files when files have landed.
+    void takeArrivals(Renderer* renderer);
+
     std::unordered_map<std::string, Entry> textures_;
+    std::vector<std::string> coming_;          // blank textures whose files are on their way
+    std::vector<std::string> prefetchWaiting_;  // prefetches asked for before their files came
+    std::uint64_t arrivalsSeen_ = 0;
     std::vector<RefPtr<Texture2D>> leaving_;  // purged, freed a few a frame
     std::unique_ptr<PictureDecoder> decoder_;
     std::uint64_t epoch_ = 1;

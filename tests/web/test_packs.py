@@ -1,0 +1,138 @@
+"""The game's assets in packs (build/web/packs), in a real browser: what is
+fetched before "Tap to play", a minigame whose pack is late (held back, and
+failed once, by the test server) waiting on its card and then played, and the
+store answering reads during a minigame without a SQLite call.
+"""
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import Browser  # noqa: E402
+from game_page import GamePage, build_dir, build_is_there  # noqa: E402
+from server import StaticServer  # noqa: E402
+
+SEED_FLIES_FIRST = 17
+# What the main menu may cost before "Tap to play", compressed (the program aside).
+START_PACK_LIMIT = 1000 * 1000
+# The page's own files, the program and the start pack: nothing else before the tap.
+PAGE_SUFFIXES = (".html", ".css", ".js", ".svg", ".png", ".webmanifest", ".wasm")
+# Notes when the cover first says "Tap to play".
+TAP_READY = r"""
+(() => {
+  const watch = () => {
+    const cover = document.getElementById('cover');
+    const look = () => {
+      if (!window.__tapReady && cover.classList.contains('ready')) window.__tapReady = performance.now();
+    };
+    new MutationObserver(look).observe(cover, { attributes: true });
+  };
+  document.addEventListener('DOMContentLoaded', watch);
+})();
+"""
+
+
+def started_scene(t):
+    return t.get("kind") == "scene" and t["layers"][0] != "PresentationLayer"
+
+
+def setUpModule():
+    global browser, server
+    server = StaticServer(build_dir(), gzip=True)
+    browser = Browser()
+
+
+def tearDownModule():
+    browser.close()
+    server.close()
+
+
+class Packs(unittest.TestCase):
+    def setUp(self):
+        server.hold("packs/", 0)
+        self.game = GamePage(browser, server)
+
+    def tearDown(self):
+        self.game.close()
+
+    def test_before_tap_to_play_only_the_page_the_program_and_the_start_pack_come(self):
+        page = self.game.page
+        page.send("Network.enable")
+        page.send("Network.setCacheDisabled", {"cacheDisabled": True})
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": TAP_READY})
+        self.game.open(tap=False)
+        # The cover says "Tap to play": the menu is drawn; what was asked for before it?
+        fetched = page.evaluate(
+            "[performance.getEntriesByType('navigation')[0]].concat(performance.getEntriesByType('resource'))"
+            ".filter(e => e.startTime < window.__tapReady)"
+            ".map(e => [new URL(e.name).pathname, e.transferSize, e.encodedBodySize])")
+        before = [f[0] for f in fetched]
+        landed = page.evaluate("Module.zqPacks.log.map(l => l[0])")
+        packs = [p for p in before if p.startswith("/packs/")]
+        self.assertEqual(packs[0], "/packs/index.json", before)
+        self.assertEqual(len(packs), 2, "only the index and the start pack before the menu: %s" % packs)
+        self.assertRegex(packs[1], r"^/packs/start-[0-9a-f]{12}\.pack$")
+        others = [p for p in before if not p.startswith("/packs/")]
+        self.assertTrue(all(p == "/" or p.endswith(PAGE_SUFFIXES) for p in others), others)
+        self.assertIn("/zipquarry.wasm", others)
+        self.assertNotIn("/zipquarry.data", others)
+        start = [f for f in fetched if f[0] == packs[1]]
+        self.assertEqual(len(start), 1)
+        self.assertLess(start[0][2], START_PACK_LIMIT, "the start pack's compressed bytes")
+        print("before tap to play: %s" % ", ".join("%s %d" % (f[0], f[1]) for f in fetched), file=sys.stderr)
+        self.assertNotIn("start", landed)  # written before main(), not in the background
+        # Then the rest comes behind the menu, the player's language only.
+        page.wait_true("Module.zqPacks.states()['game-1'] === 'here'", 60, "the packs behind the menu")
+        page.wait_true("Object.values(Module.zqPacks.states()).filter(s => s !== 'here').length <= 13",
+                       60, "every pack but the other language's")
+        states = page.evaluate("Module.zqPacks.states()")
+        self.assertEqual(states["menus-En"], "here")
+        self.assertEqual(sorted(n for n, s in states.items() if s != "here"),
+                         sorted(["menus-Es"] + ["game-%d-Es" % i for i in range(1, 13)]))
+        self.assertEqual(page.errors, [])
+
+    def test_a_minigame_whose_pack_is_late_waits_on_its_card_then_plays(self):
+        page = self.game.page
+        # Flies' own pack fails once, then is held back for a while.
+        server.fail("packs/game-1-", 1)
+        server.hold("packs/game-1-", 5)
+        self.game.open("seed=%d" % SEED_FLIES_FIRST)
+        self.game.tap(44, 144)
+        self.game.wait_scene("MenuPlay")
+        self.game.tap(160, 340)
+        card, _ = self.game.wait_scene("PresentationLayer")
+        time.sleep(2.5)  # past the card's 1.5 s
+        self.assertFalse(page.evaluate("Module.zqPacks.isHere('1FliesGame')"))
+        self.assertFalse([t for t in page.traces(card + 1) if started_scene(t)], "the minigame started without its files")
+        # The failed fetch is said on the page while it is tried again.
+        page.wait_true("(document.getElementById('zq-download-notice') || {}).textContent", 10,
+                       "the notice of the failed download")
+        if os.environ.get("ZQ_WEB_SHOTS"):
+            page.screenshot(os.path.join(os.environ["ZQ_WEB_SHOTS"], "card_waiting.png"))
+        _, scene = self.game.wait_trace(started_scene, 30, "the minigame after its pack", card + 1)
+        self.assertEqual(scene["layers"][0], "FliesGame")
+        self.assertTrue(page.evaluate("Module.zqPacks.isHere('1FliesGame')"))
+        page.wait_true("document.getElementById('zq-download-notice').style.display === 'none'", 5,
+                       "the notice to go once the pack landed")
+        warnings = [text for kind, text, *_ in page.console if "did not download" in text]
+        self.assertEqual(len(warnings), 1, warnings)
+        broken = [text for kind, text, *_ in page.console if "cannot load" in text or "empty texture" in text]
+        self.assertEqual(broken, [])
+        # The browser's own line for the 503 it was sent, and nothing else.
+        self.assertEqual([e for e in page.errors if "status of 503" not in e], [])
+
+
+def main():
+    where = build_dir()
+    if not build_is_there(where):
+        if os.environ.get("ZQ_WEB_TESTS_MAY_SKIP", "1") in ("1", "ON", "on", "true"):
+            print("web_packs: SKIPPED: no web build in %s (./scripts/web --build-only makes it)" % where)
+            sys.exit(77)
+        print("web_packs: FAILED: no web build in %s (ZQ_WEB_TESTS_MAY_SKIP is off)" % where)
+        sys.exit(1)
+    unittest.main()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Splits the asset tree into the packs the page downloads (docs/web.md).
+
+  make_packs.py --assets DIR --out SITE/packs
+
+Writes SITE/packs/<name>-<hash>.pack (the files of a pack, one after the
+other) and SITE/packs/index.json: every pack's address, size and files
+(path, offset, size, and a picture's width and height, so the game can lay
+out a picture before it lands), and the order the page fetches them in.
+
+  start        what the main menu and the overlay draw, and the fonts and
+               texts: the game starts once it is here
+  sounds-menu  the menu's song and sounds (sound starts after the first tap anyway)
+  menus        the other menus' pictures that show in either language
+  menus-En/Es  the menus' pictures in one language, and the shelves' thumbnails
+  game-N       minigame N's own pictures and its sounds (Sounds/N_*)
+  game-N-En/Es minigame N's card and its pictures in one language
+  sounds       the sounds every minigame shares and the minigames' song
+  extras       what the game never opens (the fonts' licences)
+
+Only the player's language's packs are fetched, unless the game asks for
+the other's. Pack names carry a hash of their bytes, so a cache never mixes
+two builds.
+"""
+import argparse
+import hashlib
+import json
+import os
+import re
+import struct
+import sys
+
+START_FILES = {"buttonPause.png", "stringsEn.xml", "stringsEs.xml", "Menus/otherMenus/coin.png"}
+START_DIRS = ("Menus/mainMenu/",)
+MENU_SONG = "Sounds/SONG_hustle_bustle_techno_synthesizer_track.mp3"
+MENU_SOUNDS = re.compile(r"^Sounds/sfx-menu-[a-z]+\.mp3$")
+GAME_DIR = re.compile(r"^(\d+)[A-Za-z]+Game/")
+GAME_SOUND = re.compile(r"^Sounds/(\d+)_")
+LANGUAGES = ("En", "Es")
+
+
+def language_of(path):
+    """"En" or "Es" for a picture shown in one language only, else None: the
+    label ends the name, before any button state ("resumeEs.png",
+    "Signin_Pressed_En.png", "reviveEsDisabled.png")."""
+    name = os.path.splitext(os.path.basename(path))[0]
+    for state in ("Pressed", "Disabled"):
+        if name.endswith(state):
+            name = name[: -len(state)]
+    name = name.rstrip("_")
+    for lang in LANGUAGES:
+        if name.endswith(lang):
+            return lang
+    m = re.search(r"_(En|Es)_", name)
+    return m.group(1) if m else None
+
+
+def pack_of(path):
+    if path in START_FILES or path.startswith(START_DIRS) or (path.startswith("Fonts/") and path.endswith(".ttf")):
+        return "start"
+    if path == MENU_SONG or MENU_SOUNDS.match(path):
+        return "sounds-menu"
+    m = GAME_SOUND.match(path)
+    if m:
+        return "game-" + m.group(1)
+    if path.startswith("Sounds/"):
+        return "sounds"
+    lang = language_of(path)
+    m = GAME_DIR.match(path)
+    if m:
+        if lang and os.path.basename(path).startswith("thumbnail"):
+            return "menus-" + lang  # the shelves show every minigame's
+        return "game-%s-%s" % (m.group(1), lang) if lang else "game-" + m.group(1)
+    if path.startswith("Menus/"):
+        # The options show both languages' buttons and swap them in place.
+        if lang and not path.startswith("Menus/optionsMenu/"):
+            return "menus-" + lang
+        return "menus"
+    return "extras"
+
+
+def picture_size(data):
+    """(width, height) of a PNG or JPEG, or None."""
+    if data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR":
+        return struct.unpack(">II", data[16:24])
+    if data[:2] == b"\xff\xd8":
+        i = 2
+        while i + 9 < len(data):
+            if data[i] != 0xFF:
+                return None
+            marker = data[i + 1]
+            if marker in (0xD8, 0x01) or 0xD0 <= marker <= 0xD7:
+                i += 2
+                continue
+            length = struct.unpack(">H", data[i + 2:i + 4])[0]
+            if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+                h, w = struct.unpack(">HH", data[i + 5:i + 9])
+                return w, h
+            i += 2 + length
+    return None
+
+
+def order(names):
+    """The fetch order after the start: sound for the menu, the menus, then
+    the minigames in number order (the game asks for the one it will need
+    next first), their shared sounds after the first, the licences last.
+    Language packs are in the list too; the page skips the other language's."""
+    def key(name):
+        m = re.match(r"^game-(\d+)(?:-(En|Es))?$", name)
+        if m:
+            return (3, int(m.group(1)), 0 if not m.group(2) else 1)
+        fixed = {"sounds-menu": 0, "menus": 1, "menus-En": 2, "menus-Es": 2, "sounds": 4, "extras": 9}
+        return (fixed.get(name, 8), 0, 0)
+    return sorted((n for n in names if n != "start"), key=lambda n: (key(n), n))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", required=True)
+    parser.add_argument("--out", required=True)
+    a = parser.parse_args()
+    files = {}
+    for root, dirs, names in os.walk(a.assets):
+        dirs.sort()
+        for name in sorted(names):
+            full = os.path.join(root, name)
+            rel = os.path.relpath(full, a.assets).replace(os.sep, "/")
+            if rel.startswith(".") or "/." in rel:
+                continue
+            files.setdefault(pack_of(rel), []).append(rel)
+    if "start" not in files:
+        sys.exit("make_packs: no start pack: is %s the asset tree?" % a.assets)
+    os.makedirs(a.out, exist_ok=True)
+    packs = []
+    written = set()
+    for name in ["start"] + order(files):
+        blob = bytearray()
+        listing = []
+        for rel in files[name]:
+            with open(os.path.join(a.assets, rel), "rb") as f:
+                data = f.read()
+            entry = [rel, len(blob), len(data)]
+            size = picture_size(data) if rel.endswith((".png", ".jpg")) else None
+            if size:
+                entry += list(size)
+            listing.append(entry)
+            blob += data
+        digest = hashlib.sha256(blob).hexdigest()[:12]
+        file_name = "%s-%s.pack" % (name, digest)
+        path = os.path.join(a.out, file_name)
+        if not os.path.isfile(path) or os.path.getsize(path) != len(blob):
+            with open(path + ".tmp", "wb") as f:
+                f.write(blob)
+            os.replace(path + ".tmp", path)
+        written.add(file_name)
+        lang = re.search(r"-(En|Es)$", name)
+        packs.append({"name": name, "url": "packs/" + file_name, "bytes": len(blob),
+                      "language": lang.group(1) if lang else None, "files": listing})
+    # Packs of an earlier build (another hash) are left out of the site.
+    for old in os.listdir(a.out):
+        base = old[:-3] if old.endswith(".gz") else old[:-3] if old.endswith(".br") else old
+        if base.endswith(".pack") and base not in written:
+            os.remove(os.path.join(a.out, old))
+    index = json.dumps({"version": 1, "packs": packs}, separators=(",", ":"), sort_keys=True)
+    path = os.path.join(a.out, "index.json")
+    old = open(path).read() if os.path.isfile(path) else None
+    if old != index:
+        with open(path + ".tmp", "w") as f:
+            f.write(index)
+        os.replace(path + ".tmp", path)
+
+
+if __name__ == "__main__":
+    main()
