@@ -15,10 +15,10 @@ namespace engine::sdl {
 class SdlRenderer;
 }
 
-namespace desktop {
+namespace session {
 class GameWindow;
 class SdlEventPump;
-}  // namespace desktop
+}  // namespace session
 
 namespace web {
 
