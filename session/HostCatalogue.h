@@ -3,7 +3,7 @@
 // and the two coin packs with their sandbox prices.
 #pragma once
 
-#include "host/local/LocalHost.h"
+#include "host/local/HostServices.h"
 
 namespace session {
 
