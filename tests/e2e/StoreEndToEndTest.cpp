@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
+
+#include "../support/HeldStore.h"
 
 #include "E2eSupport.h"
 
@@ -108,6 +113,49 @@ TEST(E2EStore, AStoreAnotherProcessHoldsKeepsThePlayersCoins) {
     ASSERT_EQ(again.status, 0) << again.stderrText;
     EXPECT_EQ(logLines(again, "KeyValueStore:"), 0u);
     EXPECT_EQ(rawCoins(path), 9001);
+}
+
+// Another program takes the write lock a moment after the game opened the store and
+// keeps it for 5 s, in a run paced in real time (a window on SDL's offscreen driver):
+// the win's flush in that time waits in memory instead of freezing its frame for the
+// busy timeout, and once the lock goes, saving resumes: the file ends with the coins
+// the session sent last (the store used to run from memory for the rest of the session).
+TEST(E2EStore, AStoreHeldForFiveSecondsMidRunIsSavedOnceFree) {
+    std::string data = freshDir("store-held-mid-run");
+    const std::string path = data + "/UserDefault.sqlite";
+    makeStore(path, 0);
+    const std::string work = freshDir("store-held-mid-run-work");
+    const std::string tracePath = work + "/trace.jsonl", statsPath = work + "/frames.json";
+    GameRun run;
+    std::thread game([&] {
+        run = runProgram({"--windowed", "--seconds", "10", "--no-ads", "--seed", "17", "--autoplay", "--trace",
+                          tracePath, "--frame-stats", statsPath, "--data-dir", data},
+                         {"SDL_VIDEODRIVER=offscreen"});
+    });
+    // The log beside the store says the game has it open.
+    for (int i = 0; i < 200 && !fs::exists(path + "-wal"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    {
+        zqtest::HeldStore other(path, "BEGIN IMMEDIATE", "INSERT OR REPLACE INTO data VALUES('other', 1);");
+        EXPECT_EQ(other.error(), "");
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+    }
+    game.join();
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    run.trace = readTrace(tracePath);
+
+    const std::vector<std::string> sent = sentCoins(run);
+    ASSERT_FALSE(sent.empty()) << "the bot won coins";
+    EXPECT_EQ(rawCoins(path), std::stoll(sent.back())) << "the file has the session's coins";
+    EXPECT_GT(std::stoll(sent.back()), 9000);
+    EXPECT_EQ(logLines(run, "held by another program"), logLines(run, "free again")) << "held, then saved again";
+    EXPECT_EQ(logLines(run, "running without saving"), 0u);
+    EXPECT_EQ(logLines(run, "could not be saved"), 0u);
+    std::ifstream stats(statsPath);
+    std::stringstream text;
+    text << stats.rdbuf();
+    const Json worst = parseJson(text.str())["worst"];
+    if (worst.size() > 0) std::printf("the run's worst frame: %.1f ms\n", worst[0]["ms"].num());
 }
 
 TEST(E2EStore, AStoreHeldExclusivelyIsLeftWithThePlayersCoins) {
