@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "session/GameWindow.h"
 #include "session/SdlEventPump.h"
+#include "host/local/HostChrome.h"
 #include "engine/Director.h"
 #include "engine/Texture.h"
 #include "sdl/SdlRenderer.h"
@@ -36,7 +37,9 @@ bool Program::openWindowOrSurface() {
     engine::Size px;
     if (options_.headless) {
         int w = static_cast<int>(std::lround(320 * options_.scale));
-        int h = static_cast<int>(std::lround(480 * options_.scale));
+        // With the navigation strip, the surface has room for it below the game, as a window has.
+        const double below = session_.stripShown() ? host::kStripPoints : 0;
+        int h = static_cast<int>(std::lround((480 + below) * options_.scale));
         renderer_ = engine::sdl::SdlRenderer::createOffscreen(w, h);
         if (!renderer_) {
             std::fprintf(stderr, "zipquarry: cannot make the offscreen surface\n");
@@ -45,7 +48,8 @@ bool Program::openWindowOrSurface() {
         px = {static_cast<float>(w), static_cast<float>(h)};
     } else {
         std::string error;
-        window_ = session::GameWindow::open(options_.scale, options_.display == session::DisplayMode::Fullscreen, error);
+        window_ = session::GameWindow::open(options_.scale, options_.display == session::DisplayMode::Fullscreen, error,
+                                            session_.stripShown() ? host::kStripPoints : 0);
         if (!window_) {
             std::fprintf(stderr, "zipquarry: %s (try --headless)\n", error.c_str());
             return false;
@@ -61,6 +65,7 @@ bool Program::openWindowOrSurface() {
 
 bool Program::shouldStop(std::int64_t frames, double now) const {
     if (quit_ || session_.failed()) return true;
+    if (session_.quitRequested()) return true;  // the player's Quit, confirmed
     if (options_.frames && frames >= *options_.frames) return true;
     double seconds = options_.seconds ? *options_.seconds : (options_.headless ? session::kDefaultHeadlessSeconds : 0);
     // The next frame would pass the end.

@@ -32,7 +32,7 @@ class TraceAnalytics;
 struct ServicesConfig {
     std::string dataDir;       // the host's files go under it
     bool silent = false;       // the silent recorder in place of the sound card
-    bool ads = true;
+    bool ads = false;          // the interstitial placeholder shows (--ads)
     std::function<double()> nowMs;
     // The host's own screens cover the game (true) or leave it (false).
     std::function<void(bool)> hostCoversGame;

@@ -13,6 +13,8 @@
 #include "session/DataPaths.h"
 #include "session/GameServices.h"
 #include "session/GameTracer.h"
+#include "session/Gamepads.h"
+#include "session/HostControls.h"
 #include "session/InputRouter.h"
 #include "session/util/Json.h"
 #include "session/OverlayRenderer.h"
@@ -105,11 +107,21 @@ int GameSession::prepare(std::uint32_t sdlSubsystems) {
     ServicesConfig config;
     config.dataDir = *data;
     config.silent = options_.headless || options_.mute;
-    config.ads = !options_.noAds;
+    config.ads = options_.ads;
     config.nowMs = nowMs;
     config.hostCoversGame = [this](bool on) { router_->setBackgroundReason(InputRouter::HostOverlay, on); };
     services_ = std::make_unique<GameServices>(config, trace_);
     router_ = std::make_unique<InputRouter>(services_->host().overlay(), motion_, recorder_);
+    HostControlsConfig controls;
+    controls.machine = machine_;
+    controls.strip = options_.strip.value_or(machine_ == host::Machine::Desktop && !options_.headless);
+    controls.canQuit = machine_ == host::Machine::Desktop;
+    controls.dataDir = *data;
+    controls.spanish = [] { return std::string(GameManager::singleton()->getLanguageLabel()) == "Es"; };
+    controls.nowMs = nowMs;
+    controls.quit = [this] { quitRequested_ = true; };
+    controls_ = std::make_unique<HostControls>(std::move(controls), services_->host().overlay(), *router_, motion_);
+    router_->setHostControls(controls_.get());
 
     if (!options_.lang.empty()) GameManager::singleton()->setOptionsLanguage(options_.lang == "es" ? 2 : 1);
     return 0;
@@ -117,9 +129,11 @@ int GameSession::prepare(std::uint32_t sdlSubsystems) {
 
 void GameSession::start(engine::Renderer& renderer, engine::Size pixels) {
     renderer_ = &renderer;
-    overlayRenderer_ = std::make_unique<OverlayRenderer>(renderer, services_->host().overlay());
+    overlayRenderer_ = std::make_unique<OverlayRenderer>(renderer, services_->host().overlay(), controls_->chrome());
+    pixels_ = pixels;
     // The game starts as on the phone: the drawing surface exists, then the start-up entry runs.
     rendererStartup(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    applyLayout();
     // The first screen's pictures go to the renderer now, not in its first frame.
     engine::TextureCache::shared().uploadAll(renderer);
     services_->host().start();
@@ -134,8 +148,12 @@ void GameSession::frame(double dtSeconds, bool draw) {
     const std::size_t decodedBefore = textures.decodedOnDemand();
     double now = nowMs();
     services_->host().beginFrame();
+    applyLayout();
     script_.deliverDue(now, *router_, motion_);
     motion_.keys().step(dtSeconds);
+    // The pads' events of this frame (a script's virtual pad among them), then the pointer they move.
+    controls_->gamepads().takeQueuedEvents();
+    controls_->gamepads().step(dtSeconds, pixels_);
     router_->deliverMotion(now);
 
     engine::Director& director = engine::Director::shared();
@@ -150,6 +168,7 @@ void GameSession::frame(double dtSeconds, bool draw) {
     const auto workEnd = std::chrono::steady_clock::now();
     const double cpuEnd = frameStatsFile_ ? threadCpuMs() : 0;
     tracer_->checkScene();
+    controls_->sceneIs(tracer_->layers(), static_cast<int>(GameManager::singleton()->getCurrentGameId()));
     if (frameStatsFile_)
         frameStats_.add(now, sceneName(tracer_->layers()),
                         {std::chrono::duration<double, std::milli>(workEnd - workStart).count(), cpuEnd - cpuStart,
@@ -169,10 +188,19 @@ bool GameSession::windowFrame(double dtSeconds, engine::Size pixels) {
         services_->host().beginFrame();
         return false;
     }
+    pixels_ = pixels;
     engine::View::shared().setFrameSize(pixels.width, pixels.height);
     frame(dtSeconds, true);
     return true;
 }
+
+// The host's navigation strip takes its band of the surface; the game's view fits into the rest.
+void GameSession::applyLayout() {
+    const engine::Size game = controls_->layoutFor(pixels_);
+    if (stripShown()) engine::View::shared().setFrameSize(game.width, game.height);
+}
+
+bool GameSession::stripShown() const { return controls_ && controls_->chrome().stripShown(); }
 
 // The game is frozen: its last picture stays, with the host's overlay over it.
 void GameSession::drawSuspended() {

@@ -18,6 +18,7 @@
 #include "session/ScriptPlayer.h"
 #include "session/Trace.h"
 #include "engine/Geometry.h"
+#include "host/local/ControlsText.h"
 
 namespace engine {
 class Renderer;
@@ -31,12 +32,17 @@ namespace session {
 
 class AutoplayDriver;
 class GameServices;
+class HostControls;
 class GameTracer;
 class InputRouter;
 
 class GameSession {
 public:
     explicit GameSession(Options options);
+    // Before prepare(): the machine the game is played on (default: the
+    // desktop), for the host's own controls: the navigation strip shows in a
+    // window (and where --strip asks), Quit only where the program can end itself.
+    void setMachine(host::Machine machine) { machine_ = machine; }
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -57,6 +63,10 @@ public:
     // minimised (or the page hidden) nothing runs or draws, only the host
     // hears of the frame. False for such a frame.
     bool windowFrame(double dtSeconds, engine::Size pixels);
+    // The player confirmed quitting (the strip's Quit, or Esc on the main menu).
+    bool quitRequested() const { return quitRequested_; }
+    // The navigation strip shows: a window or surface leaves it room below the game.
+    bool stripShown() const;
     // An output (the trace, the record, a screenshot) could not be written:
     // the run should stop.
     bool failed() const;
@@ -76,6 +86,7 @@ public:
     bool wantsScreenshots() const { return screenshots_.any(); }
 
 private:
+    void applyLayout();
     void drawSuspended();
     void reportFirstFrame();
 
@@ -89,6 +100,10 @@ private:
     std::unique_ptr<GameServices> services_;
     std::unique_ptr<InputRouter> router_;
     std::unique_ptr<AutoplayDriver> autoplay_;
+    std::unique_ptr<HostControls> controls_;
+    host::Machine machine_ = host::Machine::Desktop;
+    bool quitRequested_ = false;
+    engine::Size pixels_;  // the drawing surface's size
     engine::Renderer* renderer_ = nullptr;             // the surface's own renderer
     std::unique_ptr<engine::Renderer> overlayRenderer_;  // it, with the host's overlay on top
     bool firstFramePresented_ = false;

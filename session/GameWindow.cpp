@@ -49,7 +49,7 @@ GameWindow::~GameWindow() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-std::unique_ptr<GameWindow> GameWindow::open(double scale, bool fullscreen, std::string& error) {
+std::unique_ptr<GameWindow> GameWindow::open(double scale, bool fullscreen, std::string& error, double belowPoints) {
     if (const char* driver = SDL_GetCurrentVideoDriver(); isInvisibleDriverNotAskedFor(driver)) {
         error = std::string("no display to open a window on (SDL offers only its \"") + driver + "\" video driver)";
         return nullptr;
@@ -61,13 +61,14 @@ std::unique_ptr<GameWindow> GameWindow::open(double scale, bool fullscreen, std:
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
     int w = static_cast<int>(std::lround(320 * scale));
-    int h = static_cast<int>(std::lround(480 * scale));
+    const double tall = 480 + std::max(0.0, belowPoints);
+    int h = static_cast<int>(std::lround(tall * scale));
     // A window taller than the screen would hide the bottom of the game: shrink it, keeping the aspect.
     SDL_Rect usable;
     if (!fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
-        double fit = (usable.h * 0.95) / 480.0;
+        double fit = (usable.h * 0.95) / tall;
         w = static_cast<int>(320 * fit);
-        h = static_cast<int>(480 * fit);
+        h = static_cast<int>(tall * fit);
     }
 
     bool software = shouldDrawInSoftware();

@@ -16,7 +16,10 @@ class GameWindow {
 public:
     ~GameWindow();
     // Null (with the reason in `error`) when no window can be made.
-    static std::unique_ptr<GameWindow> open(double scale, bool fullscreen, std::string& error);
+    // `belowPoints` more of the design's points of height make room below the
+    // game for the host's navigation strip.
+    static std::unique_ptr<GameWindow> open(double scale, bool fullscreen, std::string& error,
+                                            double belowPoints = 0);
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "session/HostControls.h"
 #include "session/InputRecorder.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -44,6 +45,7 @@ void InputRouter::setBackgroundReason(Reason reason, bool on) {
 void InputRouter::pointerDown(engine::Vec2 px, bool player) {
     engine::Vec2 design = engine::View::shared().viewToDesign(px);
     if (player) record({0, InputKind::Down, design.x, design.y});
+    if (controls_ && !touch_ && !fingerOnOverlay_ && controls_->pointerDown(px)) return;
     if (overlay_.visible()) {
         fingerOnOverlay_ = true;
         overlay_.touchDown(design);
@@ -57,6 +59,7 @@ void InputRouter::pointerDown(engine::Vec2 px, bool player) {
 void InputRouter::pointerMove(engine::Vec2 px, bool player) {
     engine::Vec2 design = engine::View::shared().viewToDesign(px);
     if (player) record({0, InputKind::Move, design.x, design.y});
+    if (controls_ && controls_->pointerMove(px)) return;
     if (fingerOnOverlay_) {
         overlay_.touchMove(design);
         return;
@@ -69,6 +72,7 @@ void InputRouter::pointerMove(engine::Vec2 px, bool player) {
 void InputRouter::pointerUp(engine::Vec2 px, bool player) {
     engine::Vec2 design = engine::View::shared().viewToDesign(px);
     if (player) record({0, InputKind::Up, design.x, design.y});
+    if (controls_ && controls_->pointerUp(px)) return;
     if (fingerOnOverlay_) {
         fingerOnOverlay_ = false;
         overlay_.touchUp(design);
@@ -82,12 +86,30 @@ void InputRouter::pointerUp(engine::Vec2 px, bool player) {
 
 void InputRouter::key(engine::Key k, bool player) {
     if (player) record({0, k == engine::Key::Back ? InputKind::Back : InputKind::Menu});
+    hostKey(k);
+}
+
+void InputRouter::hostKey(engine::Key k) {
     if (overlay_.visible()) {
         if (k == engine::Key::Back) overlay_.back();
         return;
     }
     if (inBackground()) return;
     engine::Director::shared().keypadDispatcher().dispatch(k);
+}
+
+void InputRouter::rightClick(engine::Vec2, bool player) { key(engine::Key::Back, player); }
+
+void InputRouter::escape(bool player) {
+    if (!controls_) return key(engine::Key::Back, player);
+    if (player) record({0, InputKind::Escape});
+    controls_->escape();
+}
+
+void InputRouter::help(bool player) {
+    if (!controls_) return key(engine::Key::Menu, player);
+    if (player) record({0, InputKind::Help});
+    controls_->help();
 }
 
 void InputRouter::deliverMotion(double now) {

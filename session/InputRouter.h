@@ -17,6 +17,7 @@ class HostOverlay;
 
 namespace session {
 
+class HostControls;
 class InputRecorder;
 
 class InputRouter {
@@ -32,6 +33,18 @@ public:
     void pointerMove(engine::Vec2 px, bool player);
     void pointerUp(engine::Vec2 px, bool player);
     void key(engine::Key key, bool player);
+    // The host's own controls (the strip, Esc, F1), when the program has them.
+    void setHostControls(HostControls* controls) { controls_ = controls; }
+    HostControls* hostControls() const { return controls_; }
+    // A right click: the back key wherever it is (recorded as "back").
+    void rightClick(engine::Vec2 px, bool player);
+    // Esc: the back key, or on the main menu the quit question ("escape").
+    void escape(bool player);
+    // F1: the controls, or in a minigame the menu key ("f1").
+    void help(bool player);
+    // A key the host's own controls send (the strip's Back, Esc, F1): the
+    // record holds the control itself, so the key is not written again.
+    void hostKey(engine::Key key);
     // The current motion as the accelerometer's sample, at most 60 a second
     // of game time as a phone's sensor reports, whatever the display's rate:
     // the ball rolls a step a sample, so a 120 Hz screen must not roll it twice as fast.
@@ -49,6 +62,7 @@ private:
     host::HostOverlay& overlay_;
     MotionSources& motion_;
     InputRecorder& recorder_;
+    HostControls* controls_ = nullptr;
     unsigned reasons_ = 0;
     std::unique_ptr<engine::Touch> touch_;  // the finger on the game, while down
     bool fingerOnOverlay_ = false;

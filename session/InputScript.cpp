@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 
 #include "session/util/DecimalNumber.h"
@@ -27,7 +28,21 @@ constexpr Verb kVerbs[] = {
     {"back", InputKind::Back, 0, false},        {"menu", InputKind::Menu, 0, false},
     {"accel", InputKind::Accel, 3, false},      {"background", InputKind::Background, 0, false},
     {"foreground", InputKind::Foreground, 0, false},
+    {"rightclick", InputKind::RightClick, 2, false}, {"escape", InputKind::Escape, 0, false},
+    {"f1", InputKind::Help, 0, false},
+    {"pad-connect", InputKind::PadConnect, 0, false}, {"pad-disconnect", InputKind::PadDisconnect, 0, false},
+    {"pad-left", InputKind::PadLeftStick, 2, false}, {"pad-right", InputKind::PadRightStick, 2, false},
+    // A button's name, not a number (below).
+    {"pad-press", InputKind::PadPress, 1, false}, {"pad-release", InputKind::PadRelease, 1, false},
 };
+
+constexpr const char* kPadButtonNames[] = {"a", "b", "x", "y", "back", "start", "up", "down", "left", "right"};
+
+std::optional<double> padButtonNumber(const std::string& word) {
+    for (std::size_t i = 0; i < std::size(kPadButtonNames); ++i)
+        if (word == kPadButtonNames[i]) return static_cast<double>(i);
+    return std::nullopt;
+}
 
 std::optional<double> parseNumber(const std::string& word) {
     std::string_view number(word);
@@ -54,6 +69,11 @@ std::vector<std::string> wordsOf(const std::string& line) {
 
 }  // namespace
 
+const char* padButtonName(PadButton button) {
+    const auto i = static_cast<std::size_t>(button);
+    return i < std::size(kPadButtonNames) ? kPadButtonNames[i] : "?";
+}
+
 const char* inputKindName(InputKind kind) {
     switch (kind) {
         case InputKind::Down: return "down";
@@ -64,6 +84,15 @@ const char* inputKindName(InputKind kind) {
         case InputKind::Accel: return "accel";
         case InputKind::Background: return "background";
         case InputKind::Foreground: return "foreground";
+        case InputKind::RightClick: return "rightclick";
+        case InputKind::Escape: return "escape";
+        case InputKind::Help: return "f1";
+        case InputKind::PadConnect: return "pad-connect";
+        case InputKind::PadDisconnect: return "pad-disconnect";
+        case InputKind::PadLeftStick: return "pad-left";
+        case InputKind::PadRightStick: return "pad-right";
+        case InputKind::PadPress: return "pad-press";
+        case InputKind::PadRelease: return "pad-release";
     }
     return "?";
 }
@@ -122,14 +151,19 @@ ParsedInputScript parseInputScript(const std::string& text) {
             if (words[1] == v.name) verb = &v;
         if (!verb)
             return fail(lineNo, "unknown event \"" + words[1] +
-                                    "\" (expected tap, down, move, up, back, menu, accel, background or foreground)");
+                                    "\" (expected tap, down, move, up, back, menu, accel, background, foreground, rightclick, "
+                                    "escape, f1 or a pad- event)");
         int given = static_cast<int>(words.size()) - 2;
         if (given != verb->numbers)
             return fail(lineNo, std::string("\"") + verb->name + "\" takes " + std::to_string(verb->numbers) +
                                     " number" + (verb->numbers == 1 ? "" : "s") + ", got " + std::to_string(given));
         double n[3] = {0, 0, 0};
+        const bool button = verb->kind == InputKind::PadPress || verb->kind == InputKind::PadRelease;
         for (int i = 0; i < given; ++i) {
-            std::optional<double> v = parseNumber(words[2 + i]);
+            std::optional<double> v = button ? padButtonNumber(words[2 + i]) : parseNumber(words[2 + i]);
+            if (!v && button)
+                return fail(lineNo, "\"" + words[2 + i] +
+                                        "\" is not a gamepad button (a, b, x, y, back, start, up, down, left, right)");
             if (!v) return fail(lineNo, "\"" + words[2 + i] + "\" is not a number");
             n[i] = *v;
         }
@@ -175,7 +209,12 @@ std::string formatInputEvent(const InputEvent& e) {
     switch (e.kind) {
         case InputKind::Down:
         case InputKind::Move:
-        case InputKind::Up: s += " " + formatNumber(e.x, 2) + " " + formatNumber(e.y, 2); break;
+        case InputKind::Up:
+        case InputKind::RightClick: s += " " + formatNumber(e.x, 2) + " " + formatNumber(e.y, 2); break;
+        case InputKind::PadLeftStick:
+        case InputKind::PadRightStick: s += " " + formatNumber(e.x, 4) + " " + formatNumber(e.y, 4); break;
+        case InputKind::PadPress:
+        case InputKind::PadRelease: s += std::string(" ") + padButtonName(static_cast<PadButton>(e.x)); break;
         case InputKind::Accel:
             s += " " + formatNumber(e.x, 4) + " " + formatNumber(e.y, 4) + " " + formatNumber(e.z, 4);
             break;

@@ -3,7 +3,10 @@
 // One event a line, "<ms> <verb> [args]", times in simulated milliseconds
 // since launch, positions in design points (origin bottom left):
 //   tap X Y | down X Y | move X Y | up X Y | back | menu |
-//   accel X Y Z | background | foreground
+//   accel X Y Z | background | foreground |
+//   rightclick X Y | escape | f1 |
+//   pad-connect | pad-disconnect | pad-left X Y | pad-right X Y |
+//   pad-press BUTTON | pad-release BUTTON
 // "tap" is a down and, 50 ms later, an up at the same point. "#" starts a
 // comment; blank lines are ignored. One line "seed N" (no time) may name the
 // seed of the run the file was recorded in; files without one still read. A script is checked as a whole before
@@ -17,7 +20,20 @@
 
 namespace session {
 
-enum class InputKind { Down, Move, Up, Back, Menu, Accel, Background, Foreground };
+enum class InputKind {
+    Down, Move, Up, Back, Menu, Accel, Background, Foreground,
+    // The host's own controls: a right click (back), Esc (back, or on the
+    // main menu the quit question), F1 (the controls, or the menu key in a
+    // minigame).
+    RightClick, Escape, Help,
+    // A gamepad, played through SDL's virtual joystick: plugged in and out,
+    // a stick's position (x, y from -1 to 1, y up), a button (x: PadButton).
+    PadConnect, PadDisconnect, PadLeftStick, PadRightStick, PadPress, PadRelease,
+};
+
+// Gamepad buttons as input files name them ("a", "b", ... "right" for the D-pad).
+enum class PadButton { A, B, X, Y, Back, Start, Up, Down, Left, Right };
+const char* padButtonName(PadButton button);
 
 struct InputEvent {
     double ms = 0;

@@ -45,6 +45,7 @@ bool KeyTilt::moving() const {
 
 Motion MotionSources::current() const {
     if (scripted_) return *scripted_;
+    if (stick_) return *stick_;
     if (controller_) return *controller_;
     if (mouseTilt_) return tiltedBy(std::clamp(pointer_.fx, -1.0, 1.0) * 0.7, std::clamp(pointer_.fy, -1.0, 1.0) * 0.7);
     return keys_.motion();

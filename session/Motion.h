@@ -1,8 +1,9 @@
 // The device's motion as the game's accelerometer sees it (x, y, z in g;
 // lying flat, screen up, is (0, 0, −1); tilting the right edge down gives
 // +x, the top edge down +y). On a desktop it comes from, in this order:
-// an input script's "accel" lines until the player takes over, a game
-// controller's motion sensor, the mouse-tilt mode, or the tilt keys.
+// an input script's "accel" lines until the player takes over, a gamepad's
+// left stick or D-pad while it is pushed, a game controller's motion sensor,
+// the mouse-tilt mode, or the tilt keys.
 // Nothing moves unless something changes it, so a device left alone gives
 // identical samples.
 #pragma once
@@ -54,6 +55,12 @@ public:
     void setScripted(const Motion& m) { scripted_ = m; }
     void setController(const Motion& m) { controller_ = m; scripted_.reset(); }
     void clearController() { controller_.reset(); }
+    // A gamepad's stick or D-pad: fractions of g along x and y (at most the
+    // keys' kMaxTilt); nullopt when it is left alone.
+    void setStick(std::optional<Motion> m) {
+        stick_ = m;
+        if (m) scripted_.reset();
+    }
     // Mouse tilt: the pointer's offset from the window's centre, −1..1 each way (y up).
     void setMouseTilt(bool on) { mouseTilt_ = on; scripted_.reset(); }
     bool mouseTilt() const { return mouseTilt_; }
@@ -70,6 +77,7 @@ private:
     };
     std::optional<Motion> scripted_;
     std::optional<Motion> controller_;
+    std::optional<Motion> stick_;
     bool mouseTilt_ = false;
     Pointer pointer_;
     KeyTilt keys_;

@@ -130,8 +130,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& argsIn) {
             auto v = need("a file");
             if (!v) return result;
             o.recordFile = *v;
+        } else if (flag == "--ads") {
+            o.ads = true;
         } else if (flag == "--no-ads") {
-            o.noAds = true;
+            o.ads = false;  // the default; still taken from older scripts
+        } else if (flag == "--strip") {
+            o.strip = true;
+        } else if (flag == "--no-strip") {
+            o.strip = false;
         } else if (flag == "--frame-stats") {
             auto v = need("a file");
             if (!v) return result;

@@ -34,7 +34,10 @@ struct Options {
     double scale = 2;
     bool autoplay = false;
     std::string recordFile;
-    bool noAds = false;
+    bool ads = false;                     // --ads: the ad network's stand-in shows its placeholder
+    // The host's navigation strip (Back, Quit, ?): --strip / --no-strip; unset,
+    // a window shows it and a headless run does not.
+    std::optional<bool> strip;
     std::string frameStatsFile;           // --frame-stats: the frame-time summary, written at exit
     bool drawAll = false;                 // headless: draw every frame, not only captured ones
 };

@@ -9,6 +9,7 @@
 
 #include "session/InputRouter.h"
 #include "session/Motion.h"
+#include "session/VirtualPad.h"
 #include "engine/Director.h"
 
 namespace session {
@@ -53,6 +54,18 @@ void ScriptPlayer::deliverDue(double now, InputRouter& router, MotionSources& mo
             case InputKind::Accel: motion.setScripted({e.x, e.y, e.z}); break;
             case InputKind::Background: router.setBackgroundReason(InputRouter::Scripted, true); break;
             case InputKind::Foreground: router.setBackgroundReason(InputRouter::Scripted, false); break;
+            case InputKind::RightClick: router.rightClick(px, false); break;
+            case InputKind::Escape: router.escape(false); break;
+            case InputKind::Help: router.help(false); break;
+            case InputKind::PadConnect:
+            case InputKind::PadDisconnect:
+            case InputKind::PadLeftStick:
+            case InputKind::PadRightStick:
+            case InputKind::PadPress:
+            case InputKind::PadRelease:
+                if (!pad_) pad_ = std::make_shared<VirtualPad>();
+                pad_->play(e);
+                break;
         }
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace session {
 
 class InputRouter;
 class MotionSources;
+class VirtualPad;
 
 // Reads and checks a whole input file. Empty, with the message for the
 // player in `error`, when it cannot be read or has a bad line.
@@ -27,6 +29,7 @@ public:
 private:
     InputScript script_;
     std::size_t next_ = 0;
+    std::shared_ptr<VirtualPad> pad_;  // made at the file's first pad- line
 };
 
 }  // namespace session

@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include "session/Gamepads.h"
 #include "session/GameWindow.h"
+#include "session/HostControls.h"
 #include "session/InputRouter.h"
 #include "session/Motion.h"
 #include "engine/Log.h"
@@ -51,14 +53,21 @@ void SdlEventPump::keyEvent(int k, bool down, bool repeat, unsigned short mod) {
         default: break;
     }
     if (!down || repeat) return;
-    if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) router_.key(engine::Key::Back, true);
-    else if (k == SDLK_F1 || k == SDLK_MENU || k == SDLK_APPLICATION) router_.key(engine::Key::Menu, true);
+    if (k == SDLK_ESCAPE) router_.escape(true);
+    else if (k == SDLK_BACKSPACE || k == SDLK_AC_BACK) router_.key(engine::Key::Back, true);
+    else if (k == SDLK_F1) router_.help(true);
+    else if (k == SDLK_MENU || k == SDLK_APPLICATION) router_.key(engine::Key::Menu, true);
     else if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT)))
         window_.toggleFullscreen();
     else if (k == SDLK_F2) {
         motion_.setMouseTilt(!motion_.mouseTilt());
         engine::log("desktop: mouse tilt %s", motion_.mouseTilt() ? "on" : "off");
     }
+}
+
+bool SdlEventPump::onStrip(engine::Vec2 px) const {
+    HostControls* controls = router_.hostControls();
+    return controls && controls->chrome().stripContains(px);
 }
 
 bool SdlEventPump::poll() {
@@ -71,11 +80,18 @@ bool SdlEventPump::poll() {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT: windowEvent(ev.window.event); break;
             case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button != SDL_BUTTON_LEFT || motion_.mouseTilt() || fingerId_ >= 0) break;
+                if (ev.button.button == SDL_BUTTON_RIGHT && !mouseDown_ && fingerId_ < 0) {
+                    router_.rightClick(window_.toPixels(ev.button.x, ev.button.y), true);
+                    break;
+                }
+                if (ev.button.button != SDL_BUTTON_LEFT || fingerId_ >= 0) break;
+                // In mouse tilt the mouse is the device's tilt, not a finger: only the host's strip takes a click.
+                if (motion_.mouseTilt() && !onStrip(window_.toPixels(ev.button.x, ev.button.y))) break;
                 mouseDown_ = true;
                 router_.pointerDown(window_.toPixels(ev.button.x, ev.button.y), true);
                 break;
             case SDL_MOUSEMOTION:
+                if (HostControls* controls = router_.hostControls()) controls->gamepads().mouseMoved();
                 if (motion_.mouseTilt()) {
                     int w = 1, h = 1;
                     SDL_GetWindowSize(window_.window(), &w, &h);
@@ -107,28 +123,9 @@ bool SdlEventPump::poll() {
             case SDL_KEYUP:
                 keyEvent(ev.key.keysym.sym, ev.type == SDL_KEYDOWN, ev.key.repeat != 0, ev.key.keysym.mod);
                 break;
-            case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
-                    if (SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL) &&
-                        SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
-                        engine::log("desktop: %s: its motion sensor is the accelerometer",
-                                    SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "controller");
-                }
+            default:
+                if (HostControls* controls = router_.hostControls()) controls->gamepads().handle(ev);
                 break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(ev.cdevice.which)) {
-                    SDL_GameControllerClose(pad);
-                    motion_.clearController();
-                }
-                break;
-            case SDL_CONTROLLERSENSORUPDATE:
-                if (ev.csensor.sensor == SDL_SENSOR_ACCEL) motion_.setController(fromControllerSensor(ev.csensor.data));
-                break;
-            case SDL_CONTROLLERBUTTONDOWN:
-                if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) router_.key(engine::Key::Back, true);
-                else if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START) router_.key(engine::Key::Menu, true);
-                break;
-            default: break;
         }
     }
     return !quit_;

@@ -1,9 +1,12 @@
 // Turns SDL's events into the game's input: the mouse or the first finger
-// as the single touch, Esc/Backspace and a controller's B as the back key,
-// F1/Menu and Start as the menu key, the tilt keys, mouse tilt (F2) and a
-// controller's motion sensor as the accelerometer, F11/Alt+Enter for
+// as the single touch, a right click, Esc and Backspace as the back key (Esc
+// on the main menu asks whether to quit), F1 for the controls (the menu key
+// in a minigame), Menu as the menu key, the tilt keys and mouse tilt (F2) as
+// the accelerometer, gamepads (session/Gamepads), F11/Alt+Enter for
 // fullscreen; a minimised or unfocused window sends the game to the background.
 #pragma once
+
+#include "engine/Geometry.h"
 
 namespace session {
 
@@ -21,6 +24,7 @@ public:
 private:
     void windowEvent(unsigned char event);
     void keyEvent(int keycode, bool down, bool repeat, unsigned short mod);
+    bool onStrip(engine::Vec2 px) const;
 
     GameWindow& window_;
     InputRouter& router_;

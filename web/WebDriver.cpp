@@ -71,6 +71,8 @@ int WebDriver::prepare() {
     setenv("SDL_RENDER_DRIVER", "opengles2", 0);
     if (web_.traceToConsole)
         session_.trace().sendLinesTo([](const std::string& line) { emscripten_console_log(("trace " + line).c_str()); });
+    // A page with a mouse has no back gesture: the host's navigation strip shows there (--strip).
+    session_.setMachine(web_.options.strip == true ? host::Machine::DesktopBrowser : host::Machine::PhoneBrowser);
     if (int status = session_.prepare(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS)) return status;
     for (const std::string& why : web_.refused) engine::log("web: page parameter left out: %s", why.c_str());
     SDL_SetEventFilter(dropFocusAndVisibility, nullptr);

@@ -10,7 +10,8 @@ namespace {
 enum class Takes { Nothing, Value };
 
 std::optional<Takes> accepted(const std::string& flag) {
-    if (flag == "--no-ads" || flag == "--mute" || flag == "--autoplay") return Takes::Nothing;
+    if (flag == "--ads" || flag == "--no-ads" || flag == "--mute" || flag == "--autoplay" || flag == "--strip")
+        return Takes::Nothing;
     if (flag == "--seed" || flag == "--lang" || flag == "--input" || flag == "--trace") return Takes::Value;
     return std::nullopt;
 }
@@ -33,7 +34,9 @@ std::optional<std::string> take(const std::string& flag, const std::optional<std
     if (flag == "--seed") to.seed = o.seed;
     else if (flag == "--lang") to.lang = o.lang;
     else if (flag == "--input") to.inputFile = o.inputFile;
-    else if (flag == "--no-ads") to.noAds = true;
+    else if (flag == "--ads") to.ads = true;
+    else if (flag == "--no-ads") to.ads = false;
+    else if (flag == "--strip") to.strip = true;
     else if (flag == "--mute") to.mute = true;
     else if (flag == "--autoplay") to.autoplay = true;
     return std::nullopt;

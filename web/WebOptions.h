@@ -23,7 +23,8 @@ struct WebOptions {
     std::vector<std::string> refused;  // one line per parameter left out, saying why
 };
 
-// Accepts --seed N, --lang en|es, --no-ads, --mute, --autoplay,
+// Accepts --seed N, --lang en|es, --ads, --no-ads, --mute, --autoplay,
+// --strip (the page's pointer is a mouse: the navigation strip shows),
 // --input /input.txt and --trace console (also as --flag=value).
 WebOptions webOptionsFrom(const std::vector<std::string>& args);
 

@@ -173,7 +173,7 @@ void HostServices::purchaseItem(const std::string& productId) {
 
 void HostServices::showInterstitial() {
     if (!config_.ads) {
-        engine::log("host: interstitial skipped (ads are off)");
+        engine::log("host: no ad network; the interstitial is not shown (--ads shows a placeholder)");
         return;
     }
     const HostTexts& t = texts();

@@ -2,7 +2,8 @@
 // bridge, reached exactly as the game reaches the Android activity:
 //   class "com/trelvangames/Zipquarry": sign-in and out, achievements,
 //     leaderboards, the cloud save ("updateState"), billing and prices;
-//   class "com/chartboost/ChartboostManager": the interstitial placeholder.
+//   class "com/chartboost/ChartboostManager": no ad network here; the
+//     interstitial is a placeholder only when asked for (tests, screenshots).
 // The online part (sign-in, records, the cloud save) is each host's own: the
 // local stand-ins (LocalHost) or our game service (host/online). Billing is
 // the sandbox and the ads the placeholder in both, done here once. Answers
@@ -51,7 +52,7 @@ struct ProductInfo {
 struct HostConfig {
     std::string accountDir;  // achievements, leaderboards, sign-in state
     std::string cloudFile;   // the cloud save
-    bool ads = true;         // false: interstitials are skipped (--no-ads)
+    bool ads = false;        // true: interstitials show a placeholder (--ads); no ad network otherwise
     std::string fontPath = "Fonts/DroidSans.ttf";
     std::vector<AchievementInfo> achievements;
     std::vector<LeaderboardInfo> leaderboards;

@@ -196,7 +196,7 @@ TEST(DesktopCommandLine, ReadsEveryFlag) {
     auto parsed = parseCommandLine({"--data-dir", "/tmp/d", "--headless", "--seed", "42", "--seconds", "2.5",
                                     "--frames=90", "--input", "in.txt", "--screenshot-at", "900:b.png",
                                     "--screenshot-at", "100:a.png", "--trace", "t.jsonl", "--lang", "es", "--mute",
-                                    "--scale", "1.5", "--autoplay", "--record", "r.txt", "--no-ads",
+                                    "--scale", "1.5", "--autoplay", "--record", "r.txt", "--ads",
                                     "--frame-stats", "f.json", "--draw-all"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const Options& o = *parsed.options;
@@ -215,7 +215,7 @@ TEST(DesktopCommandLine, ReadsEveryFlag) {
     EXPECT_DOUBLE_EQ(o.scale, 1.5);
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.recordFile, "r.txt");
-    EXPECT_TRUE(o.noAds);
+    EXPECT_TRUE(o.ads);
     EXPECT_EQ(o.frameStatsFile, "f.json");
     EXPECT_TRUE(o.drawAll);
 

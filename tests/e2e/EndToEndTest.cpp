@@ -193,7 +193,7 @@ TEST(E2EHost, CloudSaveTravelsBetweenTwoDataDirectoriesSharingOneCloudFile) {
 TEST(E2EHost, InterstitialPlaceholderShowsOverTheMenuAndClosesWithItsButton) {
     std::string shots = freshDir("shots");
     GameRun run = runGame(freshDir("ads"),
-                      {"--seconds", "2", "--screenshot-at", "700:" + shots + "/ad.png", "--screenshot-at",
+                      {"--seconds", "2", "--ads", "--screenshot-at", "700:" + shots + "/ad.png", "--screenshot-at",
                        "1500:" + shots + "/menu.png"},
                       "1000 tap 294 454\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
@@ -208,6 +208,22 @@ TEST(E2EHost, InterstitialPlaceholderShowsOverTheMenuAndClosesWithItsButton) {
     EXPECT_FALSE(menu.r == 32 && menu.g == 110 && menu.b == 72);
     EXPECT_EQ(musicActions(run, 400, 1100), (std::vector<std::string>{"pause", "resume"}))
         << "the ad sends the game to the background and back";
+}
+
+TEST(E2EHost, NoAdPlaceholderByDefaultThoughTheGameStillAsksForOne) {
+    std::string shots = freshDir("no-ad-shots");
+    for (const char* oldFlag : {"", "--no-ads"}) {
+        std::vector<std::string> args = {"--seconds", "1.5", "--screenshot-at", "700:" + shots + "/menu.png"};
+        if (*oldFlag) args.push_back(oldFlag);
+        GameRun run = runGame(freshDir("no-ad"), args);
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        EXPECT_TRUE(run.find("host", "method", "showInterstitial")) << oldFlag;
+        EXPECT_TRUE(run.logContains("host: no ad network")) << oldFlag;
+        EXPECT_TRUE(musicActions(run, 400, 1500).empty()) << "nothing covers the menu, so it never leaves";
+        Rgb corner = pixelAt(shots + "/menu.png", 558, 22);
+        ASSERT_GE(corner.r, 0);
+        EXPECT_FALSE(corner.r == 32 && corner.g == 110 && corner.b == 72) << "no close button of a placeholder";
+    }
 }
 
 TEST(E2EHost, SandboxPurchaseCreditsThePackThroughTheShop) {

@@ -74,6 +74,7 @@ class Parameters(PageTest):
          ["--seed", "17", "--lang", "es", "--no-ads", "--mute", "--autoplay", "--trace", "console"], None),
         ("?seed=18446744073709551615", ["--seed", "18446744073709551615"], None),
         ("?seed=18446744073709551616", [], "?seed must be a whole number"),
+        ("?ads=1", ["--ads"], None),
         ("?noads=0&trace=0&mute=0", [], None),
         ("?seed=-3", [], "?seed must be a whole number"),
         ("?seed=1e9", [], "?seed must be a whole number"),

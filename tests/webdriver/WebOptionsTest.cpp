@@ -7,12 +7,13 @@
 using web::webOptionsFrom;
 
 TEST(WebOptions, TakesEveryPageParameter) {
-    web::WebOptions w = webOptionsFrom({"--seed", "42", "--lang=es", "--no-ads", "--mute", "--autoplay", "--input",
-                                        "/input.txt", "--trace", "console"});
+    web::WebOptions w = webOptionsFrom({"--seed", "42", "--lang=es", "--ads", "--mute", "--autoplay", "--input",
+                                        "/input.txt", "--trace", "console", "--strip"});
     EXPECT_TRUE(w.refused.empty()) << w.refused.front();
     EXPECT_EQ(w.options.seed, 42u);
     EXPECT_EQ(w.options.lang, "es");
-    EXPECT_TRUE(w.options.noAds);
+    EXPECT_TRUE(w.options.ads);
+    EXPECT_EQ(w.options.strip, true);
     EXPECT_TRUE(w.options.mute);
     EXPECT_TRUE(w.options.autoplay);
     EXPECT_EQ(w.options.inputFile, "/input.txt");
@@ -41,11 +42,11 @@ TEST(WebOptions, LeavesOutBadParametersAndKeepsTheRest) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
-        args.push_back("--no-ads");  // a good one after the bad one still counts
+        args.push_back("--ads");  // a good one after the bad one still counts
         web::WebOptions w = webOptionsFrom(args);
         ASSERT_FALSE(w.refused.empty()) << c.args.front();  // an unknown flag's value is refused on its own too
         EXPECT_NE(w.refused[0].find(c.why), std::string::npos) << w.refused[0];
-        EXPECT_TRUE(w.options.noAds) << c.args.front();
+        EXPECT_TRUE(w.options.ads) << c.args.front();
         EXPECT_FALSE(w.options.seed);
         EXPECT_TRUE(w.options.lang.empty());
         EXPECT_TRUE(w.options.inputFile.empty());

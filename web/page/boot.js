@@ -107,7 +107,7 @@ var Module = (function () {
   ZqDevice.init(canvas);
 
   var module = {
-    arguments: parsed.args,
+    arguments: parsed.args.concat(ZqParams.deviceArgs()),
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) {

@@ -8,7 +8,9 @@
 
 var ZqParams = (function () {
   var MAX_INPUT_URL = 2048;
-  var FLAGS = { noads: "--no-ads", mute: "--mute", autoplay: "--autoplay" };
+  // ?ads=1 shows the ad network's placeholder (no ad network runs in a page);
+  // ?noads=1 is still taken: it names the default.
+  var FLAGS = { ads: "--ads", noads: "--no-ads", mute: "--mute", autoplay: "--autoplay" };
 
   function warn(text) {
     console.warn("page: " + text);
@@ -90,5 +92,19 @@ var ZqParams = (function () {
     return result;
   }
 
-  return { parse: parse, sameOriginUrl: sameOriginUrl };
+  // A desktop browser has no back gesture: its pointer is a mouse (fine) and
+  // it has no touch screen. There the game shows the host's navigation strip.
+  function pointerIsMouse(win) {
+    win = win || window;
+    var fine = !!(win.matchMedia && win.matchMedia("(pointer: fine)").matches);
+    var touch = !!(win.navigator && win.navigator.maxTouchPoints > 0) || "ontouchstart" in win;
+    return fine && !touch;
+  }
+
+  // The page's own flags, after the link's: what the page knows of the device.
+  function deviceArgs(win) {
+    return pointerIsMouse(win) ? ["--strip"] : [];
+  }
+
+  return { parse: parse, sameOriginUrl: sameOriginUrl, pointerIsMouse: pointerIsMouse, deviceArgs: deviceArgs };
 })();

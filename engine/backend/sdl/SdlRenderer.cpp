@@ -700,6 +700,28 @@ void SdlRenderer::drawTriangleStrip(const Texture2D* texture, const std::vector<
                        static_cast<int>(indices.size()));
 }
 
+void SdlRenderer::beginOutputSpace() {
+    if (!renderer_ || !inFrame_) return;
+    if (useTarget_) presentTarget();  // the game's labels go on first, as at the end of any frame
+    deferred_.clear();
+    const Size points = outputPoints();
+    scale_ = output_.scale;
+    offsetX_ = offsetY_ = 0;
+    designH_ = points.height;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    viewport_ = {0, 0, outW, outH};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+Size SdlRenderer::outputPoints() const {
+    int outW = 0, outH = 0;
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return {320, 480};
+    const float ppp = pixelsPerPoint();
+    if (!(ppp > 0)) return {320, 480};
+    return {static_cast<float>(outW) / ppp, static_cast<float>(outH) / ppp};
+}
+
 void SdlRenderer::endFrame() {
     if (!renderer_) return;
     if (useTarget_) presentTarget();

@@ -64,6 +64,8 @@ public:
     void drawQuad(const QuadCommand& quad) override;
     void drawTriangleStrip(const Texture2D* texture, const std::vector<StripVertex>& vertices) override;
     void endFrame() override;
+    void beginOutputSpace() override;
+    Size outputPoints() const override;
     void prepareTexture(const Texture2D& texture) override;
     bool savePng(const std::string& path) override;
     std::uint64_t quadsDrawn() const override { return quads_; }

@@ -39,6 +39,14 @@ public:
     virtual void drawQuad(const QuadCommand& quad) = 0;
     virtual void drawTriangleStrip(const Texture2D* texture, const std::vector<StripVertex>& vertices) = 0;
     virtual void endFrame() = 0;
+    // From here to the end of the frame, coordinates are the output's own
+    // points: the whole output at the frame's pixels per point, origin at its
+    // bottom left, bars included and nothing clipped. What a host draws around
+    // the game (its own bars and notes) goes here, after the game's frame.
+    // A backend without bars may leave the mapping as it is.
+    virtual void beginOutputSpace() {}
+    // The output's size in those points (the design size for a backend without bars).
+    virtual Size outputPoints() const { return {320, 480}; }
     // Makes the renderer's own copy of a texture now, between frames (pictures
     // decoded ahead of time), so its first draw costs no more than any other.
     virtual void prepareTexture(const Texture2D& texture) { (void)texture; }
