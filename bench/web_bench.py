@@ -1,16 +1,24 @@
 #!/usr/bin/python3
 """Web benchmark (not a test): the web build in headless chromium over loopback.
 
+  tap     navigation to "Tap to play" and the bytes fetched before it, cold,
+          unthrottled and under a phone's slow profile (150 ms latency,
+          200 kB/s, the CPU 4x slower), beside a bare SDL2 WebGL page built
+          the same way (bench/bare), with the ratio (goal: 5 s, at most 8 s
+          slow; at most 1.0 MB of assets before the tap)
   bytes   what the page transfers until the main menu, gzip-compressed as a
           web server sends it (goal: under 12 MB)
   start   navigation to the end of the first animation frame that draws the
           main menu, median of several cold loads (goal: under 2 s)
+  slow frames  the game's work in each animation frame at 4x CPU after the
+          first minigame starts: percentiles, frames over 8.33 and 16.7 ms
+          (goal: none over 16.7, at most 1 in 1000 over 8.33)
   frames  per minigame, while the bot plays the arcade: the game's work in
           each animation frame and the time between frames (goal: no frame
           over 16.7 ms)
   memory  the wasm heap and the page's JavaScript heap
 
-  bench/web_bench.py [--build build/web] [--runs 5] [--play 120] [--seed 3] [--json FILE]
+  bench/web_bench.py [--build build/web] [--bare DIR] [--runs 5] [--play 120] [--seed 3] [--json FILE]
 
 Chromium draws WebGL through its software rasteriser here, as on CI; a
 phone's GPU does that part itself, so the times between frames are an upper bound.
@@ -32,7 +40,17 @@ from server import StaticServer  # noqa: E402
 # tags it with the running scene, read from the game's trace lines.
 FRAME_METER = r"""
 (() => {
-  const meter = window.__zqMeter = { scene: null, firstMenuFrame: null, frames: [] };
+  const meter = window.__zqMeter = { scene: null, firstMenuFrame: null, tapReady: null, frames: [] };
+  const watch = () => {
+    const cover = document.getElementById('cover');
+    if (!cover) return;
+    const look = () => {
+      if (meter.tapReady === null && cover.classList.contains('ready')) meter.tapReady = performance.now();
+    };
+    new MutationObserver(look).observe(cover, { attributes: true });
+    look();
+  };
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watch); else watch();
   const log = console.log;
   console.log = function (text) {
     if (typeof text === 'string' && text.startsWith('trace {"')) {
@@ -64,6 +82,78 @@ FRAME_METER = r"""
 MINIGAMES = ["FliesGame", "CatchAnimalGame", "DontMoveGame", "CutFruitGame", "SpaceGame", "CalculatorGame",
              "AccelerometerBallGame", "CouplesGame", "FootballGame", "OrderingGame", "WhereIsWallyGame",
              "WhackAMoleGame"]
+
+
+SLOW_NETWORK = {"offline": False, "latency": 150, "downloadThroughput": 200000, "uploadThroughput": 200000}
+RESOURCES_BEFORE = """(t => [performance.getEntriesByType('navigation')[0]].concat(performance.getEntriesByType('resource'))
+  .filter(e => e && e.responseEnd <= t).map(e => [e.name.split('?')[0].split('/').slice(3).join('/') || 'index.html',
+  e.transferSize]))(%s)"""
+
+
+def throttle(page, slow):
+    page.send("Network.enable")
+    page.send("Network.setCacheDisabled", {"cacheDisabled": True})
+    if slow:
+        page.send("Network.emulateNetworkConditions", SLOW_NETWORK)
+        page.send("Emulation.setCPUThrottlingRate", {"rate": 4})
+
+
+def tap_to_play(browser, server, slow, bare=False):
+    """(ms from navigation to "Tap to play", or to the bare page's first
+    frame; bytes fetched before it; {file: bytes})."""
+    page = browser.new_page(320, 480, 2)
+    try:
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_METER})
+        throttle(page, slow)
+        page.navigate(server.url("/index.html?noads=1" if not bare else "/index.html"), 120)
+        mark = "window.__bareReady" if bare else "window.__zqMeter.tapReady"
+        page.wait_true("typeof %s === 'number'" % mark, 180, "tap to play")
+        ms = page.evaluate(mark)
+        files = {}
+        for name, size in page.evaluate(RESOURCES_BEFORE % mark):
+            files[name] = files.get(name, 0) + size
+        return ms, sum(files.values()), files
+    finally:
+        page.close()
+
+
+def slow_frames(browser, server, seconds, seed):
+    """Frame work at 4x CPU from the first minigame on."""
+    game = GamePage(browser, server)
+    try:
+        game.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_METER})
+        game.open("autoplay=1&seed=%d" % seed, timeout=120)
+        game.page.send("Emulation.setCPUThrottlingRate", {"rate": 4})
+        time.sleep(seconds)
+        frames = game.page.evaluate("window.__zqMeter.frames")
+    finally:
+        game.close()
+    first = next((i for i, f in enumerate(frames) if f[0] in MINIGAMES), None)
+    work = [f[1] for f in frames[first:]] if first is not None else []
+    return work, [f[0] for f in frames[first:] if f[1] > 8.33]
+
+
+def bare_frames(browser, server, seconds):
+    page = browser.new_page(320, 480, 2)
+    try:
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_METER.replace(
+            "if (meter.scene !== null)", "meter.scene = 'bare'; if (true)")})
+        page.navigate(server.url("/index.html"), 60)
+        page.wait_true("typeof window.__bareReady === 'number'", 60, "the bare page")
+        page.send("Emulation.setCPUThrottlingRate", {"rate": 4})
+        time.sleep(seconds)
+        return [f[1] for f in page.evaluate("window.__zqMeter.frames")[5:]]
+    finally:
+        page.close()
+
+
+def frame_summary(work):
+    if not work:
+        return "no frames"
+    return "%d frames, median %.2f ms, p99 %.2f, p99.9 %.2f, max %.2f; over 8.33 ms: %d (%.2f per 1000), over 16.7 ms: %d" % (
+        len(work), statistics.median(work), percentile(work, 99), percentile(work, 99.9), max(work),
+        sum(1 for w in work if w > 8.33), 1000.0 * sum(1 for w in work if w > 8.33) / len(work),
+        sum(1 for w in work if w > 16.7))
 
 
 def transferred_bytes(browser, server):
@@ -157,12 +247,48 @@ def main():
     parser.add_argument("--play", type=float, default=120)
     parser.add_argument("--seed", type=int, default=3)
     parser.add_argument("--json")
+    parser.add_argument("--bare", default=os.path.join(HERE, "..", "build", "web-cmake", "bare-site"),
+                        help="the bare SDL2 page (target zq_web_bare)")
+    parser.add_argument("--slow-play", type=float, default=90, help="seconds of play at 4x CPU")
+    parser.add_argument("--only-slow", action="store_true", help="only the tap-to-play and 4x CPU figures")
     a = parser.parse_args()
-    if not build_is_there(a.build):
+    if not build_is_there(a.build) and not os.path.isfile(os.path.join(a.build, "packs", "index.json")):
         sys.exit("web_bench: no web build in %s (./scripts/web --build-only makes it)" % a.build)
     server = StaticServer(a.build, gzip=True)
+    bare = StaticServer(a.bare, gzip=True) if os.path.isfile(os.path.join(a.bare, "bare.js")) else None
     browser = Browser()
+    results = {}
     try:
+        for slow in (False, True):
+            label = "slow (150 ms, 200 kB/s, 4x CPU)" if slow else "unthrottled"
+            runs = [tap_to_play(browser, server, slow) for _ in range(a.runs if not slow else max(1, a.runs // 2))]
+            ms = statistics.median(r[0] for r in runs)
+            files = runs[0][2]
+            line = "tap to play, %s: median %.0f ms (runs: %s), %.2f MB before it (%s)" % (
+                label, ms, ", ".join("%.0f" % r[0] for r in runs), runs[0][1] / 1e6,
+                ", ".join("%s %.0f kB" % (k, v / 1e3) for k, v in sorted(files.items(), key=lambda kv: -kv[1])[:8]))
+            if bare:
+                bare_runs = [tap_to_play(browser, bare, slow, bare=True) for _ in range(len(runs))]
+                bare_ms = statistics.median(r[0] for r in bare_runs)
+                line += "; bare SDL2 page %.0f ms, %.2f MB: ratio %.1f" % (bare_ms, bare_runs[0][1] / 1e6, ms / bare_ms)
+            print(line, flush=True)
+            results["slow" if slow else "fast"] = {"tap_ms": [r[0] for r in runs], "bytes": runs[0][1], "files": files}
+        work, flagged = slow_frames(browser, server, a.slow_play, a.seed)
+        print("frame work at 4x CPU after the first minigame starts: " + frame_summary(work), flush=True)
+        if flagged:
+            counts = {}
+            for scene in flagged:
+                counts[scene] = counts.get(scene, 0) + 1
+            print("  frames over 8.33 ms by scene: " + ", ".join("%s %d" % kv for kv in sorted(counts.items())))
+        if bare:
+            bw = bare_frames(browser, bare, 10)
+            print("bare SDL2 page's frame work at 4x CPU: " + frame_summary(bw), flush=True)
+        results["slow_frames"] = work
+        if a.only_slow:
+            if a.json:
+                with open(a.json, "w") as f:
+                    json.dump(results, f, indent=1)
+            return
         total, files = transferred_bytes(browser, server)
         print("bytes transferred (gzip): %.2f MB  %s" % (total / 1e6, ", ".join(
             "%s %.2f MB" % (k, v / 1e6) for k, v in sorted(files.items(), key=lambda kv: -kv[1])[:5])))
@@ -190,6 +316,8 @@ def main():
     finally:
         browser.close()
         server.close()
+        if bare:
+            bare.close()
 
 
 if __name__ == "__main__":

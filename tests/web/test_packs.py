@@ -123,6 +123,34 @@ class Packs(unittest.TestCase):
         self.assertEqual([e for e in page.errors if "status of 503" not in e], [])
 
 
+class StoreReads(unittest.TestCase):
+    def setUp(self):
+        self.game = GamePage(browser, server)
+
+    def tearDown(self):
+        self.game.close()
+
+    def test_a_minigame_reads_the_store_without_a_sqlite_call(self):
+        page = self.game.page
+        self.game.open("seed=%d" % SEED_FLIES_FIRST)
+        start, scene = self.game.arcade()
+        self.assertEqual(scene["layers"][0], "FliesGame")
+        at_start = page.evaluate("Module._zq_web_store_statements()")
+        # Untouched, Flies runs to its time limit; the last count is taken while it still runs.
+        counts = []
+        deadline = time.monotonic() + 12
+        while time.monotonic() < deadline:
+            count = page.evaluate("Module._zq_web_store_statements()")
+            if [t for t in page.traces(start + 1) if t.get("kind") == "scene"]:
+                break
+            counts.append(count)
+            time.sleep(0.2)
+        self.assertGreater(len(counts), 20, "Flies ended within %d looks" % len(counts))
+        self.assertEqual(counts[-1] - at_start, 0, "SQLite statements while the minigame ran")
+        # The minigame's end writes (the run's records): the counter does count.
+        page.wait_true("Module._zq_web_store_statements() > %d" % at_start, 15, "the store's flush after the minigame")
+
+
 def main():
     where = build_dir()
     if not build_is_there(where):

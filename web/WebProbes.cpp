@@ -1,0 +1,15 @@
+// Counters the browser tests and the benchmark read through the page
+// (Module._zq_web_...), so they can check work the game must not do.
+#include <emscripten.h>
+
+#include "engine/Store.h"
+
+extern "C" {
+
+// SQLite statements the key-value store has begun since the program started
+// (a read of a value begins none: reads come from memory).
+EMSCRIPTEN_KEEPALIVE double zq_web_store_statements() {
+    return static_cast<double>(engine::KeyValueStore::sqliteStatements());
+}
+
+}  // extern "C"
