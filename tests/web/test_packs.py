@@ -17,7 +17,7 @@ SEED_FLIES_FIRST = 17
 # What the main menu may cost before "Tap to play", compressed (the program aside).
 START_PACK_LIMIT = 1000 * 1000
 # The page's own files, the program and the start pack: nothing else before the tap.
-PAGE_SUFFIXES = (".html", ".css", ".js", ".svg", ".png", ".webmanifest", ".wasm")
+PAGE_SUFFIXES = (".html", ".css", ".js", ".json", ".svg", ".png", ".webmanifest", ".wasm")
 # Notes when the cover first says "Tap to play".
 TAP_READY = r"""
 (() => {
