@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/Log.h"
+#include "desktop/StopSignals.h"
 #include "session/GameWindow.h"
 #include "session/SdlEventPump.h"
 #include "host/local/HostChrome.h"
@@ -64,7 +65,8 @@ bool Program::openWindowOrSurface() {
 }
 
 bool Program::shouldStop(std::int64_t frames, double now) const {
-    if (quit_ || session_.failed()) return true;
+    // A signal asking to stop is heard here, at the end of a frame.
+    if (quit_ || session_.failed() || stopSignal()) return true;
     if (session_.quitRequested()) return true;  // the player's Quit, confirmed
     if (options_.frames && frames >= *options_.frames) return true;
     double seconds = options_.seconds ? *options_.seconds : (options_.headless ? session::kDefaultHeadlessSeconds : 0);
@@ -119,6 +121,9 @@ void Program::runWindowed() {
 }
 
 int Program::run() {
+    // Our own handlers for the signals that ask to stop, so SDL installs none of its own.
+    installStopSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (options_.headless) engine::Clock::setShared(&manualClock_);
     Uint32 subsystems = options_.headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
     if (int status = session_.prepare(subsystems)) return status;

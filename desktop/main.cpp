@@ -7,6 +7,7 @@
 
 #include "desktop/CommandLine.h"
 #include "desktop/Program.h"
+#include "desktop/StopSignals.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -42,8 +43,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zipquarry: %s\n", e.what());
         status = 1;
     }
-    // There is no shutdown sequence: the store is flushed at every write and
-    // the trace at every line, so the process simply ends here.
+    // The run has closed its files (the store with its log folded back, the
+    // trace, the record); nothing else needs tearing down, so the process
+    // ends here without running the statics' destructors.
     std::fflush(nullptr);
+    if (int signal = desktop::stopSignal()) desktop::endBySignal(signal);
     std::_Exit(status);
 }

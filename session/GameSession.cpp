@@ -26,6 +26,7 @@
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
+#include "engine/Store.h"
 #include "engine/Texture.h"
 #include "host/local/LocalHost.h"
 
@@ -47,7 +48,17 @@ int cannotStart(const std::string& why) {
 
 GameSession::GameSession(Options options) : options_(std::move(options)) {}
 
-GameSession::~GameSession() = default;
+// A run that ends without finish() (the surface could not be made) closes the store all the same.
+GameSession::~GameSession() { closeStore(); }
+
+// The store is closed by the run that used it, so that after any normal end
+// the player's progress is all in UserDefault.sqlite (SQLite folds its log
+// back and removes it). The trace is still open for what closing logs; it and
+// the record close with the session.
+void GameSession::closeStore() {
+    engine::KeyValueStore& store = engine::KeyValueStore::shared();
+    if (store.isOpen()) store.close();
+}
 
 host::LocalHost& GameSession::host() { return services_->host(); }
 
@@ -82,6 +93,16 @@ int GameSession::prepare(std::uint32_t sdlSubsystems) {
     std::string error;
     std::optional<std::string> data = prepareDataDir(options_.dataDir, error);
     if (!data) return cannotStart(error);
+    // Before anything in the folder is read: one running game per data folder.
+    std::string lockNote;
+    switch (dataDirLock_.hold(*data, lockNote)) {
+        case DataDirLock::Outcome::Taken:
+            return cannotStart("Zipquarry is already running with this data folder (" + *data + ")");
+        case DataDirLock::Outcome::Unheld:
+            engine::log("desktop: %s; the data folder is used without a lock", lockNote.c_str());
+            break;
+        case DataDirLock::Outcome::Held: break;
+    }
     std::optional<std::string> assets = findAssetTree(error);
     if (!assets) return cannotStart(error);
     engine::FileUtils::shared().setResourceRoot(*assets);
@@ -241,6 +262,7 @@ bool GameSession::finish() {
         failures.push_back("the run ended at " + formatNumber(nowMs()) + " ms, before the screenshot " + c.file +
                            " at " + formatNumber(c.ms) + " ms");
     for (const std::string& f : failures) std::fprintf(stderr, "zipquarry: %s\n", f.c_str());
+    closeStore();
     return failures.empty();
 }
 

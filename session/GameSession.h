@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "session/DataDirLock.h"
 #include "session/Options.h"
 #include "session/FrameStats.h"
 #include "session/InputRecorder.h"
@@ -71,8 +72,9 @@ public:
     // the run should stop.
     bool failed() const;
     // After the last frame: the recorded input and the frame statistics reach
-    // their files. False, with the reasons printed, when an output could not
-    // be written or a screenshot's time never came.
+    // their files and the store is closed, its log folded back into it. False,
+    // with the reasons printed, when an output could not be written or a
+    // screenshot's time never came.
     bool finish();
 
     const Options& options() const { return options_; }
@@ -89,7 +91,10 @@ private:
     void applyLayout();
     void drawSuspended();
     void reportFirstFrame();
+    void closeStore();
 
+    // Held from prepare() to the very end, after every file of the folder is closed.
+    DataDirLock dataDirLock_;
     Options options_;
     TraceWriter trace_;
     InputRecorder recorder_;

@@ -1,11 +1,14 @@
 // File helpers of the desktop host (see HostFiles.h).
 #include "host/local/HostFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -121,6 +124,60 @@ std::function<void()>& fileWrittenListener() {
 
 void setFileWrittenListener(std::function<void()> listener) { fileWrittenListener() = std::move(listener); }
 
+namespace {
+
+// The temporary copy's name: "." + the file's name + "." + mkstemp's six letters or digits.
+constexpr std::size_t kTemporaryLetters = 6;
+
+std::string temporaryPrefix(const std::string& fileName) { return "." + fileName + "."; }
+
+bool isTemporaryCopyOf(const std::string& entry, const std::string& prefix) {
+    if (entry.size() != prefix.size() + kTemporaryLetters || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// A lock on the open copy tells a running write from one a kill cut short.
+// Where the file system has no locks, copies are written all the same and
+// none is removed (one could be a write under way).
+enum class CopyLock { Held, HeldElsewhere, Unsupported };
+CopyLock lockCopy(int fd) {
+    int rc;
+    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0) return CopyLock::Held;
+    return errno == EWOULDBLOCK ? CopyLock::HeldElsewhere : CopyLock::Unsupported;
+}
+
+}  // namespace
+
+std::size_t removeLeftoverTemporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    const std::string prefix = temporaryPrefix(target.filename().string());
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    std::vector<std::string> candidates;
+    while (const dirent* e = ::readdir(dir))
+        if (isTemporaryCopyOf(e->d_name, prefix)) candidates.push_back(e->d_name);
+    ::closedir(dir);
+    std::size_t removed = 0;
+    for (const std::string& name : candidates) {
+        const std::string copy = folder + "/" + name;
+        // Only a plain file: a link, a folder or a pipe of that name is not the host's.
+        FileDescriptor file(::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (lockCopy(file.fd) != CopyLock::Held) continue;  // a write under way in another game, or no locks here
+        if (::unlink(copy.c_str()) == 0) ++removed;
+    }
+    if (removed)
+        engine::log("host: removed %zu temporary cop%s of %s left by a program stopped while writing it", removed,
+                    removed == 1 ? "y" : "ies", path.c_str());
+    return removed;
+}
+
 bool writeWholeFileAtomically(const std::string& path, const std::string& content) {
     namespace fs = std::filesystem;
     if (isKeptAsItIs(path)) {
@@ -136,10 +193,23 @@ bool writeWholeFileAtomically(const std::string& path, const std::string& conten
     fs::create_directories(folder, ec);
     // A temporary name of its own for every write: games sharing one file
     // never truncate or rename each other's half-written copies.
-    std::string tmp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    FileDescriptor file(::mkostemp(tmp.data(), O_CLOEXEC));
+    // The copy is locked while it is written, so that a game starting meanwhile
+    // does not take it for one a kill left behind (removeLeftoverTemporaries);
+    // one that such a game is removing at that moment is given up for another.
+    const std::string pattern = (folder / (temporaryPrefix(target.filename().string()) + "XXXXXX")).string();
+    std::string tmp;
+    FileDescriptor file(-1);
+    for (int attempt = 0; attempt < 8 && file.fd < 0; ++attempt) {
+        tmp = pattern;
+        file.fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+        if (file.fd < 0) {
+            engine::log("host: cannot write %s: %s", path.c_str(), std::strerror(errno));
+            return false;
+        }
+        if (lockCopy(file.fd) == CopyLock::HeldElsewhere) file.close();
+    }
     if (file.fd < 0) {
-        engine::log("host: cannot write %s: %s", path.c_str(), std::strerror(errno));
+        engine::log("host: cannot write %s: its temporary copies are being removed", path.c_str());
         return false;
     }
     // mkstemp makes the file private; the host's files keep the mode they had.

@@ -25,6 +25,13 @@ bool isKeptAsItIs(const std::string& path);
 // fails, or when the file is kept as it is.
 bool writeWholeFileAtomically(const std::string& path, const std::string& content);
 
+// Removes the temporary copies that writes of `path` left beside it when a
+// program was killed in the middle of one: only files of the name those
+// writes give (".<name>.XXXXXX"), only in `path`'s folder, and never one a
+// running write still has open (each write holds a lock on its copy). How
+// many were removed.
+std::size_t removeLeftoverTemporaries(const std::string& path);
+
 // Called after each successful write above (a browser keeps files in memory
 // until told to save them); empty: nobody is told.
 void setFileWrittenListener(std::function<void()> listener);

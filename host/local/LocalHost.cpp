@@ -9,7 +9,11 @@
 namespace host {
 
 LocalHost::LocalHost(HostConfig config, HostCallbacks callbacks)
-    : HostServices(std::move(config), std::move(callbacks)), account_(config_.accountDir) {}
+    : HostServices(std::move(config), std::move(callbacks)), account_(config_.accountDir) {
+    // Copies that a write of an earlier run was cut short in go first.
+    for (const std::string& file : account_.files()) removeLeftoverTemporaries(file);
+    removeLeftoverTemporaries(config_.cloudFile);
+}
 
 LocalHost::~LocalHost() = default;
 

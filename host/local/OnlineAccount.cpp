@@ -62,6 +62,10 @@ bool readSaturated(const std::string& s, long long lo, long long hi, int& out, c
 
 OnlineAccount::OnlineAccount(std::string dir) : dir_(std::move(dir)) { load(); }
 
+std::vector<std::string> OnlineAccount::files() const {
+    return {dir_ + "/account.txt", dir_ + "/achievements.txt", dir_ + "/leaderboards.txt"};
+}
+
 void OnlineAccount::load() {
     const std::string account = "account.txt", achievements = "achievements.txt", scores = "leaderboards.txt";
     eachLine(dir_, account, otherAccountLines_, [&](const std::vector<std::string>& f, int n) {

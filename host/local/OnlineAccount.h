@@ -40,6 +40,8 @@ public:
     std::vector<int> scores(const std::string& id) const;
 
     const std::string& directory() const { return dir_; }
+    // The paths of the files it keeps.
+    std::vector<std::string> files() const;
 
 private:
     void load();

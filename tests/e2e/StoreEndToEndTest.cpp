@@ -103,7 +103,7 @@ TEST(E2EStore, AStoreAnotherProcessHoldsKeepsThePlayersCoins) {
     ASSERT_EQ(run.status, 0) << run.stderrText;
     // Said once when opened; a store closed at exit may add that the writes could not be saved.
     EXPECT_EQ(logLines(run, "KeyValueStore:") - logLines(run, "could not be saved"), 1u) << "said once";
-    EXPECT_EQ(logLines(run, "held by another program"), 1u);
+    EXPECT_EQ(logLines(run, "is held by another program"), 1u) << "when opened (closing may say it is still held)";
     EXPECT_EQ(sentCoins(run), std::vector<std::string>{"9001"}) << "the game played on the player's coins";
     EXPECT_TRUE(brokenCopies(data).empty()) << "a busy store is not broken";
     EXPECT_EQ(rawCoins(path), 9000) << "held to the end, the file is left as it was";
