@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "session/util/DecimalNumber.h"
 #include "session/util/Json.h"
@@ -59,6 +60,19 @@ std::optional<std::uint64_t> parseSeed(const std::string& word) {
     if (ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }
+
+// A word of the file as a message quotes it: at most kQuoted bytes (cut
+// before a character, never inside one), then "...".
+constexpr std::size_t kQuoted = 40;
+std::string excerpt(const std::string& word) {
+    if (word.size() <= kQuoted) return word;
+    std::size_t cut = kQuoted;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    return word.substr(0, cut) + "...";
+}
+
+// A byte-order mark some editors put at the start of a UTF-8 file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::vector<std::string> wordsOf(const std::string& line) {
     std::vector<std::string> words;
@@ -121,7 +135,9 @@ ParsedInputScript parseInputScript(const std::string& text) {
     };
 
     InputScript script;
-    std::istringstream in(text);
+    std::string_view body(text);
+    if (body.substr(0, kByteOrderMark.size()) == kByteOrderMark) body.remove_prefix(kByteOrderMark.size());
+    std::istringstream in{std::string(body)};
     std::string raw;
     int lineNo = 0;
     double lastMs = 0;
@@ -139,10 +155,10 @@ ParsedInputScript parseInputScript(const std::string& text) {
         }
 
         std::optional<double> ms = parseNumber(words[0]);
-        if (!ms) return fail(lineNo, "the time \"" + words[0] + "\" is not a number of milliseconds");
-        if (*ms < 0) return fail(lineNo, "the time " + words[0] + " is negative");
+        if (!ms) return fail(lineNo, "the time \"" + excerpt(words[0]) + "\" is not a number of milliseconds");
+        if (*ms < 0) return fail(lineNo, "the time " + excerpt(words[0]) + " is negative");
         if (*ms < lastMs)
-            return fail(lineNo, "the time " + words[0] + " comes before the previous line's " + formatNumber(lastMs));
+            return fail(lineNo, "the time " + excerpt(words[0]) + " comes before the previous line's " + formatNumber(lastMs));
         lastMs = *ms;
         if (words.size() < 2) return fail(lineNo, "an event is missing after the time");
 
@@ -150,7 +166,7 @@ ParsedInputScript parseInputScript(const std::string& text) {
         for (const Verb& v : kVerbs)
             if (words[1] == v.name) verb = &v;
         if (!verb)
-            return fail(lineNo, "unknown event \"" + words[1] +
+            return fail(lineNo, "unknown event \"" + excerpt(words[1]) +
                                     "\" (expected tap, down, move, up, back, menu, accel, background, foreground, rightclick, "
                                     "escape, f1 or a pad- event)");
         int given = static_cast<int>(words.size()) - 2;
@@ -164,7 +180,7 @@ ParsedInputScript parseInputScript(const std::string& text) {
             if (!v && button)
                 return fail(lineNo, "\"" + words[2 + i] +
                                         "\" is not a gamepad button (a, b, x, y, back, start, up, down, left, right)");
-            if (!v) return fail(lineNo, "\"" + words[2 + i] + "\" is not a number");
+            if (!v) return fail(lineNo, "\"" + excerpt(words[2 + i]) + "\" is not a number");
             n[i] = *v;
         }
         InputEvent e{*ms, verb->kind, n[0], n[1], n[2], lineNo};

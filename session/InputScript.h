@@ -9,8 +9,10 @@
 //   pad-press BUTTON | pad-release BUTTON
 // "tap" is a down and, 50 ms later, an up at the same point. "#" starts a
 // comment; blank lines are ignored. One line "seed N" (no time) may name the
-// seed of the run the file was recorded in; files without one still read. A script is checked as a whole before
-// the game starts: the first bad line is reported with its number.
+// seed of the run the file was recorded in; files without one still read. A
+// leading UTF-8 byte-order mark is skipped. A script is checked as a whole
+// before the game starts: the first bad line is reported with its number,
+// quoting at most a short piece of it.
 #pragma once
 
 #include <cstdint>

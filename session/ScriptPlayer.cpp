@@ -1,11 +1,13 @@
 // --input (see ScriptPlayer.h).
 #include "session/ScriptPlayer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "session/InputRouter.h"
 #include "session/Motion.h"
@@ -15,24 +17,39 @@
 namespace session {
 
 std::optional<InputScript> readInputScriptFile(const std::string& path, std::string& error) {
-    // A directory opens like a file and reads as nothing: an empty script, not what was meant.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read the input file " + path + ": it is a directory";
+    auto refuse = [&](const std::string& why) {
+        error = "cannot read the input file " + path + ": " + why;
         return std::nullopt;
+    };
+    // Non-blocking, so that a pipe with no writer is refused below instead of waiting for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return refuse(std::strerror(errno));
+    // A directory opens and reads as nothing; a device or a pipe may never end.
+    if (S_ISDIR(info.st_mode)) return refuse("it is a directory");
+    if (!S_ISREG(info.st_mode)) return refuse("it is not a regular file (a device, a pipe or a socket)");
+    const auto tooBig = [&](long long bytes) {
+        return refuse("it holds " + std::to_string(bytes) + " bytes, more than the " +
+                      std::to_string(kMaxInputFileBytes) + " an input file may hold");
+    };
+    if (info.st_size > static_cast<off_t>(kMaxInputFileBytes)) return tooBig(info.st_size);
+    // Read with the cap, in case the file grows while it is read.
+    std::string text;
+    std::vector<char> chunk(64 * 1024);
+    for (;;) {
+        ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) return refuse(std::strerror(errno));
+        if (n == 0) break;
+        text.append(chunk.data(), static_cast<std::size_t>(n));
+        if (text.size() > kMaxInputFileBytes) return tooBig(static_cast<long long>(text.size()));
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the input file " + path + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read the input file " + path + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    ParsedInputScript parsed = parseInputScript(text.str());
+    ParsedInputScript parsed = parseInputScript(text);
     if (!parsed.script) {
         error = parsed.error.describe(path);
         return std::nullopt;

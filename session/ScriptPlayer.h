@@ -15,8 +15,13 @@ class InputRouter;
 class MotionSources;
 class VirtualPad;
 
-// Reads and checks a whole input file. Empty, with the message for the
-// player in `error`, when it cannot be read or has a bad line.
+// An input file holds at most this many bytes (hours of recorded play).
+inline constexpr std::size_t kMaxInputFileBytes = 16 * 1024 * 1024;
+
+// Reads and checks a whole input file: a regular file of at most
+// kMaxInputFileBytes (a device, a pipe or a directory is refused without
+// waiting on it). Empty, with the message for the player in `error`, when it
+// cannot be read or has a bad line.
 std::optional<InputScript> readInputScriptFile(const std::string& path, std::string& error);
 
 class ScriptPlayer {

@@ -1,6 +1,7 @@
 // End-to-end: the real zipquarry executable, headless, under hostile files,
 // paths and devices: what it refuses, what it keeps, and how it says so.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -141,6 +142,60 @@ TEST(E2ECommandLine, AnInputFileThatIsNoScriptStopsWithExit2) {
         EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << run.stderrText;
         EXPECT_TRUE(run.trace.empty()) << "the game never started";
     }
+}
+
+// An input file is a regular file of at most 16 MiB, read with that cap: a
+// device or a pipe is refused at once (a pipe with no writer would wait for
+// ever, /dev/zero would fill the memory), a leading byte-order mark is
+// skipped, and a message quotes a short piece of the bad line. Each run is
+// bounded in time and address space, so a fault shows as a failure, not a hang.
+TEST(E2ECommandLine, InputFilesAreRegularFilesOfBoundedSize) {
+    const std::string dir = freshDir("input-kinds");
+    const std::size_t cap = 16 * 1024 * 1024;
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    std::ofstream(dir + "/bom.txt", std::ios::binary) << "\xEF\xBB\xBF# recorded on another machine\n100 tap 44 144\n";
+    std::ofstream(dir + "/at-cap.txt", std::ios::binary) << "#" << std::string(cap - 2, ' ') << "\n";
+    std::ofstream(dir + "/over-cap.txt", std::ios::binary) << "#" << std::string(cap - 1, ' ') << "\n";
+    std::ofstream(dir + "/long-word.txt", std::ios::binary) << "100 tap 44 144\n200 " << std::string(100000, 'x') << "\n";
+    std::string accents;
+    for (int i = 0; i < 1000; ++i) accents += "\xC3\xA9";  // é, two bytes each
+    // One letter first, so that the 40th byte falls inside an é: the quote stops before it.
+    std::ofstream(dir + "/long-utf8.txt", std::ios::binary) << "100 tap a" << accents << " 1\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        int status;
+        std::string message;  // on stderr
+    };
+    const Case cases[] = {
+        {"/dev/zero", "/dev/zero", 2, "cannot read the input file /dev/zero: it is not a regular file"},
+        {"a pipe with no writer", dir + "/fifo", 2, "cannot read the input file " + dir + "/fifo: it is not a regular file"},
+        {"a file over the cap", dir + "/over-cap.txt", 2,
+         "over-cap.txt: it holds 16777217 bytes, more than the 16777216 an input file may hold"},
+        {"a file at the cap", dir + "/at-cap.txt", 0, ""},
+        {"a byte-order mark", dir + "/bom.txt", 0, ""},
+        {"a long word", dir + "/long-word.txt", 2,
+         "long-word.txt:2: unknown event \"" + std::string(40, 'x') + "...\" (expected tap"},
+        {"a long word of two-byte letters", dir + "/long-utf8.txt", 2,
+         "long-utf8.txt:1: \"a" + accents.substr(0, 38) + "...\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string trace = freshDir("input-kinds-run") + "/trace.jsonl";
+        GameRun run = runProgram({"--headless", "--seconds", "1", "--no-ads", "--data-dir", freshDir("input-kinds-data"),
+                                  "--trace", trace, "--input", c.file},
+                                 {"SDL_VIDEODRIVER=offscreen"}, {}, {"/usr/bin/timeout", "-s", "KILL", "60", "prlimit", "--as=8589934592", "--"});
+        EXPECT_EQ(run.status, c.status) << run.stderrText;
+        if (c.status != 0) {
+            EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << run.stderrText;
+            EXPECT_LT(run.stderrText.size(), 400u) << "a short message, whatever the line";
+            EXPECT_TRUE(!fs::exists(trace) || readTrace(trace).empty()) << "the game never started";
+        }
+    }
+    // The file with a byte-order mark played its tap: the play menu came up.
+    GameRun bom = runGame(freshDir("input-bom"), {"--seconds", "1", "--no-ads", "--input", dir + "/bom.txt"});
+    ASSERT_EQ(bom.status, 0) << bom.stderrText;
+    EXPECT_GE(bom.scenes().size(), 2u) << "the tap at 100 ms left the main menu";
 }
 
 TEST(E2ECommandLine, AWindowWithNoDisplayIsRefusedUnlessAnInvisibleDriverIsNamed) {
