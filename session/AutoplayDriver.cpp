@@ -8,18 +8,27 @@
 
 namespace session {
 
-void AutoplayDriver::step(host::HostOverlay& overlay, InputRouter& router, MotionSources& motion) {
+void AutoplayDriver::step(host::HostOverlay& overlay, InputRouter& router) {
     if (overlay.visible()) {
         if (++overlayFrames_ >= kOverlayCloseFrames) {
             overlayFrames_ = 0;
-            overlay.back();
+            closeOverlay_ = true;
         }
         return;
     }
     overlayFrames_ = 0;
     if (router.inBackground()) return;
+    for (const bot::InputEvent& e : bot_.step(engine::Director::shared().getRunningScene())) chosen_.push_back(e);
+}
+
+void AutoplayDriver::deliver(host::HostOverlay& overlay, InputRouter& router, MotionSources& motion) {
+    // The back key closes the host's screen, as it would a player's (unless it has closed meanwhile).
+    if (closeOverlay_ && overlay.visible()) router.key(engine::Key::Back, false);
+    closeOverlay_ = false;
     const engine::View& view = engine::View::shared();
-    for (const bot::InputEvent& e : bot_.step(engine::Director::shared().getRunningScene())) {
+    std::vector<bot::InputEvent> events;
+    events.swap(chosen_);
+    for (const bot::InputEvent& e : events) {
         engine::Vec2 px = view.designToView(e.at);
         switch (e.kind) {
             case bot::InputEvent::Kind::TouchDown: router.pointerDown(px, false); break;

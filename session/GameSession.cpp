@@ -171,6 +171,7 @@ void GameSession::frame(double dtSeconds, bool draw) {
     services_->host().beginFrame();
     applyLayout();
     script_.deliverDue(now, *router_, motion_);
+    if (autoplay_) autoplay_->deliver(services_->host().overlay(), *router_, motion_);
     motion_.keys().step(dtSeconds);
     // The pads' events of this frame (a script's virtual pad among them), then the pointer they move.
     controls_->gamepads().takeQueuedEvents();
@@ -194,7 +195,7 @@ void GameSession::frame(double dtSeconds, bool draw) {
         frameStats_.add(now, sceneName(tracer_->layers()),
                         {std::chrono::duration<double, std::milli>(workEnd - workStart).count(), cpuEnd - cpuStart,
                          textures.decodedOnDemand() - decodedBefore});
-    if (autoplay_) autoplay_->step(services_->host().overlay(), *router_, motion_);
+    if (autoplay_) autoplay_->step(services_->host().overlay(), *router_);
     services_->forgetFrameCalls();
 
     if (draw && !firstFramePresented_) {

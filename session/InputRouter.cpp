@@ -23,7 +23,13 @@ void InputRouter::record(InputEvent e) { recorder_.record(e, engine::Clock::shar
 
 void InputRouter::setBackgroundReason(Reason reason, bool on) {
     bool was = inBackground();
+    const bool wasByInput = (reasons_ & kInputReasons) != 0;
     reasons_ = on ? (reasons_ | reason) : (reasons_ & ~static_cast<unsigned>(reason));
+    // The recording says when input sent the game away and brought it back
+    // (the window, the page, a script), however many reasons overlapped; the
+    // host's own screens are the game's doing and come again in a replay.
+    const bool byInput = (reasons_ & kInputReasons) != 0;
+    if (byInput != wasByInput) record({0, byInput ? InputKind::Background : InputKind::Foreground});
     bool now = inBackground();
     if (was == now) return;
     engine::Application* app = engine::Application::shared();
@@ -42,9 +48,12 @@ void InputRouter::setBackgroundReason(Reason reason, bool on) {
     }
 }
 
-void InputRouter::pointerDown(engine::Vec2 px, bool player) {
+void InputRouter::pointerDown(engine::Vec2 px, bool) {
+    // One finger: a second down before the up is no input (and would make the recording unplayable).
+    if (fingerDown_) return;
+    fingerDown_ = true;
     engine::Vec2 design = engine::View::shared().viewToDesign(px);
-    if (player) record({0, InputKind::Down, design.x, design.y});
+    record({0, InputKind::Down, design.x, design.y});
     if (controls_ && !touch_ && !fingerOnOverlay_ && controls_->pointerDown(px)) return;
     if (overlay_.visible()) {
         fingerOnOverlay_ = true;
@@ -56,9 +65,10 @@ void InputRouter::pointerDown(engine::Vec2 px, bool player) {
     engine::Director::shared().touchDispatcher().touchBegan(touch_.get());
 }
 
-void InputRouter::pointerMove(engine::Vec2 px, bool player) {
+void InputRouter::pointerMove(engine::Vec2 px, bool) {
+    if (!fingerDown_) return;
     engine::Vec2 design = engine::View::shared().viewToDesign(px);
-    if (player) record({0, InputKind::Move, design.x, design.y});
+    record({0, InputKind::Move, design.x, design.y});
     if (controls_ && controls_->pointerMove(px)) return;
     if (fingerOnOverlay_) {
         overlay_.touchMove(design);
@@ -69,9 +79,11 @@ void InputRouter::pointerMove(engine::Vec2 px, bool player) {
     engine::Director::shared().touchDispatcher().touchMoved(touch_.get());
 }
 
-void InputRouter::pointerUp(engine::Vec2 px, bool player) {
+void InputRouter::pointerUp(engine::Vec2 px, bool) {
+    if (!fingerDown_) return;
+    fingerDown_ = false;
     engine::Vec2 design = engine::View::shared().viewToDesign(px);
-    if (player) record({0, InputKind::Up, design.x, design.y});
+    record({0, InputKind::Up, design.x, design.y});
     if (controls_ && controls_->pointerUp(px)) return;
     if (fingerOnOverlay_) {
         fingerOnOverlay_ = false;
@@ -84,8 +96,8 @@ void InputRouter::pointerUp(engine::Vec2 px, bool player) {
     engine::Director::shared().touchDispatcher().touchEnded(ending.get());
 }
 
-void InputRouter::key(engine::Key k, bool player) {
-    if (player) record({0, k == engine::Key::Back ? InputKind::Back : InputKind::Menu});
+void InputRouter::key(engine::Key k, bool) {
+    record({0, k == engine::Key::Back ? InputKind::Back : InputKind::Menu});
     hostKey(k);
 }
 

@@ -27,8 +27,10 @@ public:
     InputRouter(host::HostOverlay& overlay, MotionSources& motion, InputRecorder& recorder);
     ~InputRouter();
 
-    // Positions are in view pixels (origin top left). `player` input is
-    // recorded; scripted and bot input is not.
+    // Positions are in view pixels (origin top left). Everything the game
+    // is given is written to --record's file, whoever gave it (the player, an
+    // input file, the bot), so that the file plays the same run again;
+    // `player` says who it was.
     void pointerDown(engine::Vec2 px, bool player);
     void pointerMove(engine::Vec2 px, bool player);
     void pointerUp(engine::Vec2 px, bool player);
@@ -50,9 +52,9 @@ public:
     // the ball rolls a step a sample, so a 120 Hz screen must not roll it twice as fast.
     void deliverMotion(double nowMs);
 
+    // Minimised, FocusLost and Scripted are input and are recorded (one
+    // "background" when the first begins, one "foreground" when the last ends).
     void setBackgroundReason(Reason reason, bool on);
-    // Writes a "background" or "foreground" line the player caused to --record's file.
-    void recordPlayer(InputKind kind) { record({0, kind}); }
     bool holds(Reason reason) const { return (reasons_ & reason) != 0; }
     bool inBackground() const { return reasons_ != 0; }
 
@@ -63,7 +65,9 @@ private:
     MotionSources& motion_;
     InputRecorder& recorder_;
     HostControls* controls_ = nullptr;
+    static constexpr unsigned kInputReasons = Minimised | FocusLost | Scripted;
     unsigned reasons_ = 0;
+    bool fingerDown_ = false;  // the finger as given (down to up), whatever it touches
     std::unique_ptr<engine::Touch> touch_;  // the finger on the game, while down
     bool fingerOnOverlay_ = false;
     double nextSampleMs_ = 0;  // when the accelerometer's next sample is due

@@ -71,6 +71,25 @@ std::string excerpt(const std::string& word) {
     return word.substr(0, cut) + "...";
 }
 
+// Numbers as a recording writes them, so that reading them back gives what
+// the game was given and a replay plays the same run. A time is rounded down
+// to the thousandth, so an event made in a frame is played in that frame; a
+// position (a float in the game) and an acceleration (a double) take the
+// fewest decimals that read back as the very same value.
+std::string formatTime(double ms) { return formatNumber(std::floor(ms * 1000) / 1000, 3); }
+
+template <typename Exact>
+std::string formatExactly(double value, int fewest) {
+    for (int decimals = fewest; decimals <= 17; ++decimals) {
+        std::string s = formatNumber(value, decimals);
+        std::optional<double> back = parseDecimal(s);
+        if (back && static_cast<Exact>(*back) == static_cast<Exact>(value)) return s;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", value);
+    return buf;
+}
+
 // A byte-order mark some editors put at the start of a UTF-8 file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -221,18 +240,21 @@ ParsedInputScript parseInputScript(const std::string& text) {
 std::string formatSeedLine(std::uint64_t seed) { return std::string(kSeedWord) + " " + std::to_string(seed); }
 
 std::string formatInputEvent(const InputEvent& e) {
-    std::string s = formatNumber(e.ms) + " " + inputKindName(e.kind);
+    std::string s = formatTime(e.ms) + " " + inputKindName(e.kind);
     switch (e.kind) {
         case InputKind::Down:
         case InputKind::Move:
         case InputKind::Up:
-        case InputKind::RightClick: s += " " + formatNumber(e.x, 2) + " " + formatNumber(e.y, 2); break;
+        case InputKind::RightClick:
+            s += " " + formatExactly<float>(e.x, 2) + " " + formatExactly<float>(e.y, 2);
+            break;
         case InputKind::PadLeftStick:
         case InputKind::PadRightStick: s += " " + formatNumber(e.x, 4) + " " + formatNumber(e.y, 4); break;
         case InputKind::PadPress:
         case InputKind::PadRelease: s += std::string(" ") + padButtonName(static_cast<PadButton>(e.x)); break;
         case InputKind::Accel:
-            s += " " + formatNumber(e.x, 4) + " " + formatNumber(e.y, 4) + " " + formatNumber(e.z, 4);
+            s += " " + formatExactly<double>(e.x, 4) + " " + formatExactly<double>(e.y, 4) + " " +
+                 formatExactly<double>(e.z, 4);
             break;
         default: break;
     }

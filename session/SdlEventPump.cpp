@@ -16,23 +16,19 @@ void SdlEventPump::windowEvent(unsigned char event) {
     switch (event) {
         case SDL_WINDOWEVENT_MINIMIZED:
             router_.setBackgroundReason(InputRouter::Minimised, true);
-            router_.recordPlayer(InputKind::Background);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
             if (router_.holds(InputRouter::Minimised)) {
                 router_.setBackgroundReason(InputRouter::Minimised, false);
-                router_.recordPlayer(InputKind::Foreground);
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             router_.setBackgroundReason(InputRouter::FocusLost, true);
-            router_.recordPlayer(InputKind::Background);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (router_.holds(InputRouter::FocusLost)) {
                 router_.setBackgroundReason(InputRouter::FocusLost, false);
-                router_.recordPlayer(InputKind::Foreground);
             }
             break;
         default: break;

@@ -133,7 +133,6 @@ void WebDriver::pageVisible(bool visible) {
     session::InputRouter& router = session_.input();
     if (router.holds(session::InputRouter::Minimised) == !visible) return;
     router.setBackgroundReason(session::InputRouter::Minimised, !visible);
-    router.recordPlayer(visible ? session::InputKind::Foreground : session::InputKind::Background);
     // The page may be closed while hidden: what was flushed must be saved now, not on the next frame.
     if (!visible) saveStorageNow();
 }

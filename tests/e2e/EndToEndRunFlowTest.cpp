@@ -1,8 +1,8 @@
 // End-to-end: how a run is dealt and how it flows through the real zipquarry
 // executable. Launches without --seed deal different games, the recorded
-// seed makes a --record file replay the same game, --seed wins over a file's
-// seed; and the back key pressed around the card's hand-over to the flies
-// never freezes the game.
+// seed and the input given make a --record file replay the same game,
+// --seed wins over a file's seed; and the back key pressed around the
+// card's hand-over to the flies never freezes the game.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -59,17 +59,16 @@ TEST(E2ERunFlow, LaunchesWithoutASeedDifferAndARecordedRunReplaysTheSameGame) {
     EXPECT_NE(seedLine(dir + "/first.txt"), seedLine(dir + "/second.txt"));
     EXPECT_NE(dealt(first), dealt(second)) << "two launches dealt the same game";
 
-    // A headless run has no player, so its recording holds the seed alone; with
-    // the taps a player would have left in it, it plays the first run again.
-    std::ofstream(dir + "/first-played.txt") << readFile(dir + "/first.txt") << kToArcade;
-    GameRun replay =
-        runGame(freshDir("deal-3"), with({"--input", dir + "/first-played.txt", "--record", dir + "/replay.txt"}));
+    // The recording holds the seed and the input file's taps as the game got
+    // them: it plays the first run again, and recorded in turn it is the same file.
+    GameRun replay = runGame(freshDir("deal-3"), with({"--input", dir + "/first.txt", "--record", dir + "/replay.txt"}));
     ASSERT_EQ(replay.status, 0) << replay.stderrText;
     EXPECT_EQ(dealt(replay), dealt(first));
     EXPECT_EQ(seedLine(dir + "/replay.txt"), seedLine(dir + "/first.txt"));
+    EXPECT_EQ(readFile(dir + "/replay.txt"), readFile(dir + "/first.txt"));
 
     // --seed wins over the file's seed; and the same --seed deals the same game twice.
-    GameRun seeded = runGame(freshDir("deal-4"), with({"--input", dir + "/first-played.txt", "--seed", "99", "--record",
+    GameRun seeded = runGame(freshDir("deal-4"), with({"--input", dir + "/first.txt", "--seed", "99", "--record",
                                                        dir + "/seeded.txt"}));
     GameRun again = runGame(freshDir("deal-5"), with({"--seed", "99"}), kToArcade);
     ASSERT_EQ(seeded.status, 0) << seeded.stderrText;

@@ -2,7 +2,8 @@
 // its data folder. After any normal end (the time is up, a signal asks it
 // to stop) the progress is all in UserDefault.sqlite, the one file the
 // documentation names; one game at a time holds a folder; a write of the
-// host's cut short by a kill leaves nothing behind after the next start.
+// host's cut short by a kill leaves nothing behind after the next start;
+// and a recording of a bot's run plays the very same run again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -65,6 +66,16 @@ long long lastCoinsSent(const std::string& tracePath) {
         if (a != std::string::npos && b != std::string::npos) coins = std::stoll(s.substr(a + 1, b - a - 1));
     }
     return coins;
+}
+
+// A trace with the addresses the game logs (they differ from run to run) blanked out.
+std::string withoutAddresses(std::string text) {
+    for (std::size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) ++end;
+        text.erase(at + 2, end - at - 2);
+    }
+    return text;
 }
 
 // What the store left in the data folder besides UserDefault.sqlite itself.
@@ -224,4 +235,33 @@ TEST(E2ESession, TheHostsCopiesLeftByAKilledWriteGoAtTheNextStart) {
     EXPECT_TRUE(fs::exists(underWay)) << "a copy another game is writing is not taken away";
     for (const char* file : {"/account.txt", "/achievements.txt", "/leaderboards.txt"})
         EXPECT_TRUE(run.logContains("host: removed 1 temporary copy of " + host + file)) << "said in the log";
+}
+
+// The bot plays two minutes; its recording, played with no bot, gives the
+// same trace, byte for byte but for the addresses the game logs (no line
+// names a file of either run).
+TEST(E2ESession, ARecordingOfTheBotsRunPlaysTheSameRun) {
+    const std::string dir = freshDir("bot-record");
+    const std::string recording = dir + "/bot.txt";
+    GameRun bot = runGame(freshDir("bot-record-1"),
+                          {"--autoplay", "--seed", "23", "--seconds", "120", "--no-ads", "--record", recording});
+    ASSERT_EQ(bot.status, 0) << bot.stderrText;
+    const std::string recorded = readFile(recording);
+    ASSERT_NE(recorded.find(" down "), std::string::npos) << "the bot's touches are recorded";
+    GameRun replay = runGame(freshDir("bot-record-2"),
+                             {"--input", recording, "--seconds", "120", "--no-ads", "--record", dir + "/again.txt"});
+    ASSERT_EQ(replay.status, 0) << replay.stderrText;
+    ASSERT_GT(bot.kind("scene").size(), 20u) << "the bot went through a dozen minigames";
+    const std::string botTrace = withoutAddresses(readFile(bot.tracePath));
+    const std::string replayTrace = withoutAddresses(readFile(replay.tracePath));
+    EXPECT_TRUE(botTrace == replayTrace) << "the replay's trace differs from the bot's";
+    if (botTrace != replayTrace) {
+        std::size_t n = std::min(bot.trace.size(), replay.trace.size()), i = 0;
+        while (i < n && withoutAddresses(bot.trace[i].raw) == withoutAddresses(replay.trace[i].raw)) ++i;
+        ADD_FAILURE() << "first difference at line " << i + 1 << ":\n"
+                      << (i < bot.trace.size() ? bot.trace[i].raw : "(end)") << "\n"
+                      << (i < replay.trace.size() ? replay.trace[i].raw : "(end)");
+    }
+    // And the replay, recorded in turn, is the same recording.
+    EXPECT_TRUE(readFile(dir + "/again.txt") == recorded);
 }
