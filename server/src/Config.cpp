@@ -46,6 +46,8 @@ bool originWellFormed(const std::string& o) {
 std::string usage() {
     return "usage: zipquarry-server --database URL [options]\n"
            "  --database URL        PostgreSQL URL (or ZIPQUARRY_DATABASE_URL); required\n"
+           "  --read-database URL   a streaming replica for leaderboard reads\n"
+           "                        (ZIPQUARRY_READ_DATABASE_URL; default: the database)\n"
            "  --bind ADDRESS        address to listen on (ZIPQUARRY_BIND; default 127.0.0.1)\n"
            "  --port N              port (ZIPQUARRY_PORT; default 8081; 0 picks a free one)\n"
            "  --origins LIST        page origins allowed by CORS, comma-separated\n"
@@ -78,6 +80,7 @@ bool parseConfig(int argc, char** argv, Config& c, std::string* error, bool* hel
                 days = env("ZIPQUARRY_SESSION_DAYS");
     std::string dbWait, dbConnections, maxBody, rAddr, rAuth, rAcct, rName, ops, mem, cap;
     c.databaseUrl = env("ZIPQUARRY_DATABASE_URL");
+    c.readDatabaseUrl = env("ZIPQUARRY_READ_DATABASE_URL");
     if (!env("ZIPQUARRY_BIND").empty()) c.bind = env("ZIPQUARRY_BIND");
     std::string origins = env("ZIPQUARRY_ORIGINS");
     c.trustProxy = env("ZIPQUARRY_TRUST_PROXY") == "1";
@@ -98,6 +101,7 @@ bool parseConfig(int argc, char** argv, Config& c, std::string* error, bool* hel
             *error = usage();
             return false;
         } else if (a == "--database") ok = value(c.databaseUrl);
+        else if (a == "--read-database") ok = value(c.readDatabaseUrl);
         else if (a == "--bind") ok = value(c.bind);
         else if (a == "--port") ok = value(port);
         else if (a == "--origins") ok = value(origins);

@@ -19,6 +19,7 @@ struct RateLimits {  // requests per minute; 0 switches a limit off
 
 struct Config {
     std::string databaseUrl;            // --database / ZIPQUARRY_DATABASE_URL
+    std::string readDatabaseUrl;        // --read-database / ZIPQUARRY_READ_DATABASE_URL (a replica)
     std::string bind = "127.0.0.1";     // --bind / ZIPQUARRY_BIND
     int port = 8081;                    // --port / ZIPQUARRY_PORT (0: any free port)
     std::vector<std::string> origins;   // --origins / ZIPQUARRY_ORIGINS, comma-separated

@@ -17,6 +17,8 @@ Connection::Connection(const std::string& url) {
         conn_ = nullptr;
         throw DbError("cannot connect to the database: " + message, true);
     }
+    // The server's notices ("already exists, skipping") are not for the log.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
 }
 
 Connection::~Connection() {

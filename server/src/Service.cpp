@@ -77,7 +77,8 @@ int spanOf(const std::string& text) {
 
 }  // namespace
 
-Service::Service(const Config& config, Pool& pool) : config_(config), pool_(pool) {
+Service::Service(const Config& config, Pool& pool, Pool* readPool)
+    : config_(config), pool_(pool), readPool_(readPool) {
     dummyHash_ = hashPassword("not a password of anyone", config_.passwordCost);
 }
 
@@ -181,7 +182,10 @@ void Service::dispatch(const httplib::Request& req, httplib::Response& res, Need
                 reply = serve(r, needs, body, h);
                 break;
             } catch (const DbError& e) {
-                if (e.unavailable) pool_.dropIdle();  // they all lost the same database
+                if (e.unavailable) {  // they all lost the same database
+                    pool_.dropIdle();
+                    if (readPool_) readPool_->dropIdle();
+                }
                 if (e.unavailable && attempt == 0) continue;
                 if (e.unavailable) {
                     std::fprintf(stderr, "zipquarry-server: database unavailable: %s\n", e.what());
@@ -214,10 +218,14 @@ Service::Reply Service::serve(Request& r, Needs needs, bool body, Handler h) {
             }
         }
         if (h == &Service::health) return (this->*h)(r);
-        Lease c = pool_.acquire();
-        if (auto limited = count(*c, {{"a:" + r.address, config_.rates.perAddress}})) return *limited;
-        if (needs != Needs::Nothing) {
-            if (auto refused = authenticate(*c, r, needs == Needs::OptionalPlayer)) return *refused;
+        {
+            // Given back before the handler runs, which takes its own: a
+            // request never holds two connections of one pool at once.
+            Lease c = pool_.acquire();
+            if (auto limited = count(*c, {{"a:" + r.address, config_.rates.perAddress}})) return *limited;
+            if (needs != Needs::Nothing) {
+                if (auto refused = authenticate(*c, r, needs == Needs::OptionalPlayer)) return *refused;
+            }
         }
         return (this->*h)(r);
     } catch (const Refusal& e) {
@@ -527,7 +535,9 @@ Service::Reply Service::readLeaderboard(Request& r) {
     }
     std::string boardText = std::to_string(board), spanText = std::to_string(span),
                 period = std::to_string(periodOf(static_cast<Span>(span), nowSeconds()));
-    Lease c = pool_.acquire();
+    // Reads only: a replica can serve them (a score just submitted shows
+    // once the replica has replayed it, usually within milliseconds).
+    Lease c = (readPool_ ? *readPool_ : pool_).acquire();
     // Players with the same score share a rank (1, 2, 2, 4); among them the
     // one who got there first is listed first.
     Result rows = c->exec(

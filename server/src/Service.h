@@ -15,7 +15,8 @@ namespace server {
 
 class Service {
 public:
-    Service(const Config& config, Pool& pool);
+    // readPool, when given, serves the leaderboard reads (a replica).
+    Service(const Config& config, Pool& pool, Pool* readPool = nullptr);
     void install(httplib::Server& server);
     // Removes expired sessions, old rate counters, old request ids and the
     // day and week boards of past periods. One instance at a time does it.
@@ -73,6 +74,7 @@ private:
 
     const Config& config_;
     Pool& pool_;
+    Pool* readPool_;
     std::string dummyHash_;  // verified against when a name is unknown, so both take as long
 };
 

@@ -5,7 +5,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <memory>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <cstdio>
 #include <thread>
 
@@ -15,6 +19,28 @@
 #include "Migrations.h"
 #include "Service.h"
 #include "engine/Log.h"
+
+namespace {
+
+// Debian's cpp-httplib is built with a listen backlog of 5: a burst of new
+// connections (a proxy opening its pool, players coming back after an outage)
+// overflows it and each dropped connection attempt waits a second to retry.
+// Listening again on the same socket widens the queue.
+void widenListenBacklog(int port) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        int listening = 0;
+        socklen_t len = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
+        sockaddr_storage addr{};
+        socklen_t alen = sizeof addr;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0) continue;
+        int p = addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
+                                            : ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+        if (p == port) listen(fd, SOMAXCONN);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace server;
@@ -57,13 +83,17 @@ int main(int argc, char** argv) {
     if (config.migrateOnly) return 0;
 
     Pool pool(config.databaseUrl, config.dbConnections);
-    Service service(config, pool);
+    std::unique_ptr<Pool> readPool;
+    if (!config.readDatabaseUrl.empty()) readPool = std::make_unique<Pool>(config.readDatabaseUrl, config.dbConnections);
+    Service service(config, pool, readPool.get());
     httplib::Server http;
     int threads = config.threads;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http.set_payload_max_length(config.maxBody);
     http.set_keep_alive_max_count(10000);
-    http.set_keep_alive_timeout(30);
+    http.set_tcp_nodelay(true);  // an answer goes out at once, not after a delayed ACK
+    // Each open connection holds a request thread (cpp-httplib): idle ones let go soon.
+    http.set_keep_alive_timeout(5);
     http.set_read_timeout(10);
     http.set_write_timeout(10);
     if (config.accessLog) {
@@ -85,6 +115,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zipquarry-server: cannot listen on %s:%d\n", config.bind.c_str(), config.port);
         return 1;
     }
+    widenListenBacklog(port);
     std::printf("zipquarry-server: listening on http://%s:%d\n", config.bind.c_str(), port);
     std::fflush(stdout);
 
