@@ -12,6 +12,10 @@
 #include "engine/HostBridge.h"
 #include "engine/Platform.h"
 #include "host/local/LocalHost.h"
+#include "host/online/OnlineHost.h"
+#ifndef __EMSCRIPTEN__
+#include "host/online/CurlTransport.h"
+#endif
 #include "sdl/SdlFontEngine.h"
 #include "sdl/SdlImageLoader.h"
 #include "sdl/SdlMixerAudioEngine.h"
@@ -57,7 +61,19 @@ GameServices::GameServices(const ServicesConfig& config, TraceWriter& trace) {
     callbacks.dataLoaded = [](const std::string& s) { HostCallbacks::dataLoaded(s); };
     callbacks.languageLabel = [] { return std::string(GameManager::singleton()->getLanguageLabel()); };
     callbacks.setBackground = config.hostCoversGame;
-    host_ = std::make_unique<host::LocalHost>(std::move(hostConfig), std::move(callbacks));
+    if (config.onlineBase.empty()) {
+        host_ = std::make_unique<host::LocalHost>(std::move(hostConfig), std::move(callbacks));
+    } else {
+        host::online::OnlineSettings online;
+        online.serviceBase = config.onlineBase;
+        online.accountFile = config.onlineAccountFile;
+        if (config.onlineTransport) online.transport = config.onlineTransport();
+#ifndef __EMSCRIPTEN__
+        if (!online.transport) online.transport = std::make_shared<host::online::CurlTransport>(config.onlineBase);
+#endif
+        if (config.onlineSignInForm) online.form = config.onlineSignInForm();
+        host_ = std::make_unique<host::online::OnlineHost>(std::move(hostConfig), std::move(callbacks), std::move(online));
+    }
     bridge_ = std::make_unique<engine::RegistryHostBridge>();
     host_->install(*bridge_);
     std::function<double()> now = config.nowMs;

@@ -20,8 +20,12 @@ class SdlFontEngine;
 }  // namespace engine
 
 namespace host {
-class LocalHost;
-}
+class HostServices;
+namespace online {
+class HttpTransport;
+class SignInForm;
+}  // namespace online
+}  // namespace host
 
 namespace session {
 
@@ -36,6 +40,14 @@ struct ServicesConfig {
     std::function<double()> nowMs;
     // The host's own screens cover the game (true) or leave it (false).
     std::function<void(bool)> hostCoversGame;
+    // Our game service, when one is configured (its checked address, ending
+    // with "/"); empty: the local stand-ins.
+    std::string onlineBase;
+    std::string onlineAccountFile;  // --online-account
+    // How the service is reached and its sign-in screen drawn; unset: libcurl
+    // and the host's overlay (the desktop).
+    std::function<std::shared_ptr<host::online::HttpTransport>()> onlineTransport;
+    std::function<std::unique_ptr<host::online::SignInForm>()> onlineSignInForm;
 };
 
 class GameServices {
@@ -45,7 +57,7 @@ public:
     GameServices(const GameServices&) = delete;
     GameServices& operator=(const GameServices&) = delete;
 
-    host::LocalHost& host() { return *host_; }
+    host::HostServices& host() { return *host_; }
     engine::RegistryHostBridge& bridge() { return *bridge_; }
     // At the end of a frame: the bridge and the silent engine remember every
     // call, and nobody needs more than this frame's.
@@ -59,7 +71,7 @@ private:
     std::unique_ptr<TracingAudio> audio_;
     std::unique_ptr<TraceAnalytics> analytics_;
     std::unique_ptr<engine::RegistryHostBridge> bridge_;
-    std::unique_ptr<host::LocalHost> host_;
+    std::unique_ptr<host::HostServices> host_;
 };
 
 }  // namespace session

@@ -138,6 +138,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& argsIn) {
             o.strip = true;
         } else if (flag == "--no-strip") {
             o.strip = false;
+        } else if (flag == "--online") {
+            auto v = need("the game service's address");
+            if (!v) return result;
+            o.online = *v;
+        } else if (flag == "--online-account") {
+            auto v = need("a file");
+            if (!v) return result;
+            o.onlineAccount = *v;
         } else if (flag == "--frame-stats") {
             auto v = need("a file");
             if (!v) return result;

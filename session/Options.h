@@ -40,6 +40,8 @@ struct Options {
     std::optional<bool> strip;
     std::string frameStatsFile;           // --frame-stats: the frame-time summary, written at exit
     bool drawAll = false;                 // headless: draw every frame, not only captured ones
+    std::string online;                   // --online URL: our game service in place of the local stand-ins
+    std::string onlineAccount;            // --online-account FILE: the name and password scripted runs sign in with
 };
 
 struct ParsedOptions {

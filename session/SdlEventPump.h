@@ -25,6 +25,7 @@ private:
     void windowEvent(unsigned char event);
     void keyEvent(int keycode, bool down, bool repeat, unsigned short mod);
     bool onStrip(engine::Vec2 px) const;
+    void typingKey(int keycode, unsigned short mod);
 
     GameWindow& window_;
     InputRouter& router_;
@@ -32,6 +33,7 @@ private:
     bool mouseDown_ = false;
     long long fingerId_ = -1;  // the touch-screen finger that is the single touch
     bool quit_ = false;
+    bool textInput_ = true;  // SDL starts with its text input on
 };
 
 }  // namespace session

@@ -116,7 +116,10 @@ var Module = (function () {
     },
     setStatus: setStatus,
     monitorRunDependencies: monitorRunDependencies,
-    preRun: [function () { fetchInput(module); }],
+    preRun: [function () {
+      fetchInput(module);
+      if (window.ZqOnline) ZqOnline.preRun(module);  // the site's game service (online.js)
+    }],
     onRuntimeInitialized: function () {
       running = true;
       ZqDevice.attach(module);
