@@ -34,15 +34,22 @@ Plays Zipquarry in a window, or runs it headless for tests and tools.
   --scale N              window size: N times the 320x480 design (default 2)
   --autoplay             let the bot play
   --record FILE          write what the player did as an input file
-  --no-ads               show no interstitial placeholder
+  --ads                  show the ad network's placeholder interstitial (tests,
+                         screenshots); by default no ad shows
+  --no-ads               the default (kept for older scripts)
+  --strip, --no-strip    show or hide the navigation strip (Back, Quit, ?);
+                         by default a window shows it, a headless run not
   --frame-stats FILE     at exit, write each scene's and the whole run's frame
                          times (frames, median, p99, max in ms of the game's
                          CPU work) and the ten worst frames to FILE as JSON
   --draw-all             headless: draw every frame offscreen, so the frame
                          times include drawing (a window draws every frame)
 
-Keys: mouse or touch = the finger; Esc/Backspace = back; F1/Menu = menu;
-arrows or WASD tilt the device; F2 switches mouse tilt on and off.
+Keys: mouse or touch = the finger; right click, Esc, Backspace = back (Esc
+on the main menu asks to quit); F1 = the controls (in a minigame the menu
+key); Menu = menu; arrows or WASD tilt the device; F2 switches mouse tilt on
+and off. Gamepads: left stick or D-pad tilt, right stick and A = a pointer
+and the finger, B = back, Start = menu.
 
 cli.md explains every flag, the input files and the data folder:
 /usr/share/doc/zipquarry/cli.md when installed from the package,

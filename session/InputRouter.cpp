@@ -114,13 +114,13 @@ void InputRouter::rightClick(engine::Vec2, bool player) { key(engine::Key::Back,
 
 void InputRouter::escape(bool player) {
     if (!controls_) return key(engine::Key::Back, player);
-    if (player) record({0, InputKind::Escape});
+    record({0, InputKind::Escape});
     controls_->escape();
 }
 
 void InputRouter::help(bool player) {
     if (!controls_) return key(engine::Key::Menu, player);
-    if (player) record({0, InputKind::Help});
+    record({0, InputKind::Help});
     controls_->help();
 }
 

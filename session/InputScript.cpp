@@ -197,7 +197,7 @@ ParsedInputScript parseInputScript(const std::string& text) {
         for (int i = 0; i < given; ++i) {
             std::optional<double> v = button ? padButtonNumber(words[2 + i]) : parseNumber(words[2 + i]);
             if (!v && button)
-                return fail(lineNo, "\"" + words[2 + i] +
+                return fail(lineNo, "\"" + excerpt(words[2 + i]) +
                                         "\" is not a gamepad button (a, b, x, y, back, start, up, down, left, right)");
             if (!v) return fail(lineNo, "\"" + excerpt(words[2 + i]) + "\" is not a number");
             n[i] = *v;

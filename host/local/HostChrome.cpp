@@ -13,8 +13,11 @@ namespace host {
 
 namespace {
 
-// A strip in the right-hand bar needs room for its three buttons.
+// A strip in the right-hand bar needs room for its three buttons in a row,
+// or, one above the other, for its widest word.
 constexpr float kSideStripPoints = 180;
+constexpr float kStackedStripPoints = 72;
+constexpr float kStackedButton = 28;
 constexpr float kMargin = 4, kBackWidth = 70, kQuitWidth = 64, kTiltWidth = 100, kHelpWidth = 30, kGap = 6;
 
 constexpr engine::Color3B kStrip{24, 24, 28};
@@ -60,6 +63,12 @@ ChromeLayout layoutChrome(engine::Size px, bool strip) {
         l.strip = {px.width - side, px.height - band, side, band};
         return l;
     }
+    if (side >= kStackedStripPoints * s) {
+        const float tall = std::round((3 * (kStackedButton + kGap) + kGap) * s);
+        l.strip = {px.width - side, px.height - tall, side, tall};
+        l.stacked = true;
+        return l;
+    }
     // No letterbox to speak of: over the game's bottom edge.
     const engine::Rect game = gameViewport(px);
     l.strip = {game.origin.x, game.origin.y + game.size.height - band, game.size.width, band};
@@ -88,6 +97,20 @@ std::vector<HostChrome::Placed> HostChrome::buttons() const {
     if (!stripShown_ || layout_.strip.size.width <= 0) return out;
     const engine::Rect& r = layout_.strip;
     const float s = layout_.pixelsPerPoint;
+    if (layout_.stacked) {
+        // Back lowest, where a thumb or the mouse comes first; then Quit or mouse tilt; "?" on top.
+        const float x = r.origin.x + kMargin * s, w = std::min(r.size.width - 2 * kMargin * s, 110 * s);
+        float bottom = r.origin.y + r.size.height - kGap * s;
+        auto next = [&](StripButton b) {
+            out.push_back({b, {x, bottom - kStackedButton * s, w, kStackedButton * s}});
+            bottom -= (kStackedButton + kGap) * s;
+        };
+        next(StripButton::Back);
+        if (quitOffered_) next(StripButton::Quit);
+        else if (tiltOffered_) next(StripButton::Tilt);
+        next(StripButton::Help);
+        return out;
+    }
     const float y = r.origin.y + 3 * s, h = r.size.height - 6 * s;
     out.push_back({StripButton::Back, {r.origin.x + kMargin * s, y, kBackWidth * s, h}});
     const float helpX = r.origin.x + r.size.width - (kMargin + kHelpWidth) * s;

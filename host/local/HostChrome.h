@@ -5,8 +5,9 @@
 // bottom edge, and the gamepad's pointer. The strip sits in the window's
 // letterbox: below the game when the window has room for it there (the
 // game's frame is then the window less the strip), at the bottom of the
-// right-hand bar in a wide window, and over the game's bottom edge only when
-// there is no letterbox at all. Positions are output pixels (origin top
+// right-hand bar in a wide window (its buttons one above the other when the
+// bar is narrow), and over the game's bottom edge only when there is no
+// letterbox to speak of. Positions are output pixels (origin top
 // left) unless named points; one point is the game's own point on screen.
 #pragma once
 
@@ -33,6 +34,7 @@ struct ChromeLayout {
     engine::Rect strip;      // empty when there is no strip
     float pixelsPerPoint = 1;
     bool stripOverGame = false;  // no letterbox: the strip covers the game's bottom edge
+    bool stacked = false;        // a narrow side bar: the buttons one above the other
 };
 
 // Where the strip goes in an output of `pixels` (the game shows 320 x 480 whole, keeping its aspect).

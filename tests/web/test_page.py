@@ -127,6 +127,28 @@ class Parameters(PageTest):
 
 class HomeScreen(PageTest):
     ICONS = {"icon-256.png": "256x256/apps/com.trelvangames.Zipquarry.png",
+class DesktopBrowser(PageTest):
+    # (a fine pointer, touch points, ontouchstart): the page's own flags
+    CASES = [
+        ((True, 0, False), ["--strip"]),   # a mouse, no touch screen: no back gesture, so the strip
+        ((True, 5, False), []),            # a laptop with a touch screen
+        ((False, 0, False), []),           # a coarse pointer (a phone)
+        ((True, 0, True), []),
+    ]
+
+    def test_only_a_mouse_without_touch_gets_the_navigation_strip(self):
+        self.open()
+        for (fine, points, ontouch), want in self.CASES:
+            with self.subTest(fine=fine, points=points, ontouch=ontouch):
+                fake = ("({matchMedia: function (q) { return {matches: %s && q === '(pointer: fine)'}; }, "
+                        "navigator: {maxTouchPoints: %d}%s})" % (
+                            "true" if fine else "false", points, ", ontouchstart: null" if ontouch else ""))
+                got = self.page.evaluate("JSON.stringify(ZqParams.deviceArgs(%s))" % fake)
+                self.assertEqual(json.loads(got), want)
+        # The test browser emulates a phone's touch screen: no strip was asked for.
+        self.assertEqual(json.loads(self.page.evaluate("JSON.stringify(ZqParams.deviceArgs())")), [])
+
+
              "icon-512.png": "512x512/apps/com.trelvangames.Zipquarry.png",
              "icon.svg": "scalable/apps/com.trelvangames.Zipquarry.svg"}
 
