@@ -44,6 +44,11 @@ Plays Zipquarry in a window, or runs it headless for tests and tools.
                          CPU work) and the ten worst frames to FILE as JSON
   --draw-all             headless: draw every frame offscreen, so the frame
                          times include drawing (a window draws every frame)
+  --online URL           play on our game service at URL (https://, or http://
+                         on this machine) in place of the local stand-ins;
+                         ZIPQUARRY_ONLINE=URL does the same
+  --online-account FILE  sign in from FILE (lines "name NAME", "password PASS");
+                         a file that others may read is refused
 
 Keys: mouse or touch = the finger; right click, Esc, Backspace = back (Esc
 on the main menu asks to quit); F1 = the controls (in a minigame the menu
