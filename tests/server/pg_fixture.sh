@@ -11,6 +11,11 @@
 #   pg_fixture.sh kill DIR    stops it abruptly (immediate shutdown: a crash
 #                             as far as clients can tell; the next start recovers)
 #   pg_fixture.sh destroy DIR stops it and removes the cluster
+#   pg_fixture.sh replica PRIMARY_DIR DIR
+#                             a streaming replica of the started cluster in
+#                             PRIMARY_DIR (pg_basebackup on first use), started
+#                             on a free port; prints its URL (read-only); stop
+#                             and destroy it with the verbs above
 # PostgreSQL refuses to run as root: as root, the cluster belongs to the
 # `postgres` system user (or $ZQ_PG_USER). The server accepts password logins
 # (scram-sha-256) on 127.0.0.1 only and no local socket.
@@ -18,8 +23,13 @@ set -euo pipefail
 
 verb="${1:-}"
 dir="${2:-}"
+primary=""
+if [ "$verb" = replica ]; then
+  primary="$(cd "${2:-.}" && pwd)"
+  dir="${3:-}"
+fi
 if [ -z "$verb" ] || [ -z "$dir" ]; then
-  echo "usage: $0 start|url|stop|kill|destroy DIR" >&2
+  echo "usage: $0 start|url|stop|kill|destroy DIR, or replica PRIMARY_DIR DIR" >&2
   exit 2
 fi
 mkdir -p "$dir"
@@ -95,19 +105,24 @@ shared_buffers = 256MB
 fsync = on
 log_min_messages = warning
 EOF
-  # Only password logins over loopback TCP.
-  printf 'host all all 127.0.0.1/32 scram-sha-256\n' >"$data/pg_hba.conf"
+  # Only password logins over loopback TCP (replicas too).
+  printf 'host all all 127.0.0.1/32 scram-sha-256\nhost replication all 127.0.0.1/32 scram-sha-256\n' \
+    >"$data/pg_hba.conf"
+}
+
+start_server() {
+  port="$(cat "$dir/port" 2>/dev/null || true)"
+  if [ -z "$port" ] || ! port_free "$port"; then port="$(free_port)"; fi
+  echo "$port" >"$dir/port"
+  run "$pgbin/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 \
+    -o "-p $port" start >/dev/null || { tail -n 20 "$data/server.log" >&2; exit 1; }
 }
 
 case "$verb" in
   start)
     [ -f "$data/PG_VERSION" ] || create
     if ! running; then
-      port="$(cat "$dir/port" 2>/dev/null || true)"
-      if [ -z "$port" ] || ! port_free "$port"; then port="$(free_port)"; fi
-      echo "$port" >"$dir/port"
-      run "$pgbin/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 \
-        -o "-p $port" start >/dev/null || { tail -n 20 "$data/server.log" >&2; exit 1; }
+      start_server
       # The database itself, once.
       if [ ! -f "$dir/created" ]; then
         PGPASSWORD="$(cat "$dir/password")" "$pgbin/createdb" -h 127.0.0.1 -p "$port" -U zipquarry zipquarry \
@@ -115,6 +130,23 @@ case "$verb" in
         touch "$dir/created"
       fi
     fi
+    url
+    ;;
+  replica)
+    if [ ! -f "$data/PG_VERSION" ]; then
+      umask 077
+      mkdir -p "$(dirname "$data")"
+      if [ "$(id -u)" -eq 0 ]; then chown "$owner" "$(dirname "$data")"; fi
+      [ "$data" = "$dir/pgdata" ] || echo "$data" > "$dir/pgdata.path"
+      cp "$primary/password" "$dir/password"
+      touch "$dir/created"
+      # A copy of the primary that follows its WAL (standby.signal and the
+      # connection settings written by -R).
+      run env PGPASSWORD="$(cat "$primary/password")" "$pgbin/pg_basebackup" -h 127.0.0.1 \
+        -p "$(cat "$primary/port")" -U zipquarry -D "$data" -R -X stream -c fast >"$dir/basebackup.log" 2>&1 \
+        || { cat "$dir/basebackup.log" >&2; exit 1; }
+    fi
+    running || start_server
     url
     ;;
   url)
@@ -129,7 +161,7 @@ case "$verb" in
     ;;
   destroy)
     if running; then run "$pgbin/pg_ctl" -D "$data" -m immediate -w stop >/dev/null; fi
-    rm -rf "$data" "$dir/password" "$dir/port" "$dir/created" "$dir/initdb.log"
+    rm -rf "$data" "$dir/password" "$dir/port" "$dir/created" "$dir/initdb.log" "$dir/basebackup.log"
     if [ -f "$dir/pgdata.path" ]; then rmdir "$(dirname "$data")" 2>/dev/null || true; rm -f "$dir/pgdata.path"; fi
     ;;
   *)
