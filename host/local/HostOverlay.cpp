@@ -20,6 +20,7 @@ constexpr engine::Color3B kDone{46, 160, 90};
 constexpr engine::Color3B kOpen{190, 190, 190};
 constexpr engine::Color3B kAdBackground{28, 30, 58};
 constexpr engine::Color3B kHighlight{214, 236, 222};
+constexpr engine::Color3B kAlert{170, 17, 17};
 
 engine::LabelTTF* label(const std::string& text, const std::string& font, float size, engine::Color3B colour,
                         engine::Vec2 at, engine::Vec2 anchor) {
@@ -203,6 +204,13 @@ void HostOverlay::recolourButtons() {
 
 void HostOverlay::build() {
     const OverlayPanel& panel = panels_.front();
+    // The caret starts in the first field left empty.
+    if (!panel.fields.empty() && focusedField_ < 0) {
+        focusedField_ = 0;
+        while (focusedField_ + 1 < static_cast<int>(panel.fields.size()) &&
+               !panel.fields[static_cast<std::size_t>(focusedField_)].text.empty())
+            ++focusedField_;
+    }
     engine::Node* root = engine::Node::create();
     root_ = root;
     buttonNodes_.clear();
@@ -232,7 +240,7 @@ void HostOverlay::build() {
                 add(SolidRect::create({32, y - 5, 10, 10}, line.mark == OverlayLine::Mark::Done ? kDone : kOpen, 255), 1);
                 x = 50;
             }
-            add(label(line.text, fontPath_, 12, kText, {x, y}, {0, 0.5f}), 2);
+            add(label(line.text, fontPath_, 12, line.alert ? kAlert : kText, {x, y}, {0, 0.5f}), 2);
             if (!line.right.empty()) add(label(line.right, fontPath_, 12, kText, {288, y}, {1, 0.5f}), 2);
             y -= panel.lineStep;
         }
@@ -255,7 +263,7 @@ void HostOverlay::build() {
         }
     }
     for (const OverlayButton& b : panel.buttons) {
-        engine::Node* bg = add(SolidRect::create(b.rect, kButton, 255), 2);
+        engine::Node* bg = add(SolidRect::create(b.rect, b.selected ? kButtonPressed : kButton, 255), 2);
         if (bg) buttonNodes_.push_back(bg);
         add(label(b.text, fontPath_, b.text.size() <= 1 ? 18 : 14, engine::kWhite, {b.rect.midX(), b.rect.midY()},
                   {0.5f, 0.5f}),

@@ -28,6 +28,7 @@ struct OverlayLine {
     enum class Mark { None, Done, Open } mark = Mark::None;
     std::string right = {};  // drawn against the panel's right edge (a score)
     bool highlight = false;  // the player's own row
+    bool alert = false;      // said in red: what went wrong
 };
 
 struct OverlayButton {

@@ -451,6 +451,15 @@ void OnlineHost::showBoard(const std::string& id, const std::string& span, int t
 
 // --- sign-in ---------------------------------------------------------------------
 
+// The service's host (and port), as the sign-in shows it.
+std::string OnlineHost::serviceHost() const {
+    std::string base = settings_.serviceBase;
+    std::size_t start = base.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    std::size_t end = base.find('/', start);
+    return base.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 void OnlineHost::signIn() {
     if (isSignedIn()) {
         queue_.post([this] {
@@ -482,7 +491,7 @@ void OnlineHost::signInFromFile() {
 }
 
 void OnlineHost::openForm(const std::string& name, const std::string& error) {
-    SignInView view{&texts(), spanish(), name, error};
+    SignInView view{&texts(), spanish(), name, error, serviceHost()};
     std::weak_ptr<bool> alive = alive_;
     form_->show(
         view,
@@ -493,7 +502,7 @@ void OnlineHost::openForm(const std::string& name, const std::string& error) {
             std::size_t chars = codePoints(name);
             if (chars < 3 || chars > 24) return openForm(name, t.badName);
             if (password.size() < 8 || password.size() > 128) return openForm(name, t.badPassword);
-            form_->busy({&t, spanish(), name, ""});
+            form_->busy({&t, spanish(), name, "", serviceHost()});
             requestSession(create, name, password, false);
         },
         [] { engine::log("host: sign-in cancelled"); });

@@ -68,6 +68,7 @@ private:
     void openForm(const std::string& name, const std::string& error);
     void requestSession(bool create, const std::string& name, const std::string& password, bool fromFile);
     std::string errorText(const HttpResponse& response) const;
+    std::string serviceHost() const;
     void signedIn(const std::string& name, const std::string& token);
     void showBoard(const std::string& id, const std::string& span, int tag);
 

@@ -8,8 +8,14 @@ void OverlaySignInForm::show(const SignInView& view, Submit submit, std::functio
     OverlayPanel panel;
     panel.kind = "sign-in";
     panel.title = t.signInTitle;
-    panel.firstLineY = 180;
-    if (!view.error.empty()) panel.lines.push_back({view.error});
+    // Where the password goes, at the top; what went wrong above the buttons.
+    panel.lineStep = 182;
+    panel.lines.push_back({view.service});
+    if (!view.error.empty()) {
+        OverlayLine error{view.error};
+        error.alert = true;
+        panel.lines.push_back(std::move(error));
+    }
     panel.fields.push_back({"name", t.nameLabel, view.name, false, kNameField, 24});
     panel.fields.push_back({"password", t.passwordLabel, "", true, kPasswordField, 128});
     panel.buttons.push_back({"create", t.createButton, kCreateAccountButton});

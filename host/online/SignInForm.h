@@ -17,6 +17,7 @@ struct SignInView {
     bool spanish = false;
     std::string name;   // filled in again after an error
     std::string error;  // empty the first time
+    std::string service;  // where the password goes: the service's host name
 };
 
 class SignInForm {
