@@ -8,6 +8,7 @@
 #include "desktop/CommandLine.h"
 #include "desktop/Program.h"
 #include "desktop/StopSignals.h"
+#include "engine/Store.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
     // The run has closed its files (the store with its log folded back, the
     // trace, the record); nothing else needs tearing down, so the process
     // ends here without running the statics' destructors.
+    // Should anything have written to the store while the session was torn
+    // down (it closed the store in finish()), it is closed once more here.
+    engine::KeyValueStore::shared().close();
     std::fflush(nullptr);
     if (int signal = desktop::stopSignal()) desktop::endBySignal(signal);
     std::_Exit(status);
