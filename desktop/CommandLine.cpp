@@ -22,7 +22,8 @@ Plays Zipquarry in a window, or runs it headless for tests and tools.
   --seconds S            stop after S seconds (simulated when headless)
   --frames N             stop after N frames
                          (headless without either: 10 simulated seconds)
-  --input FILE           play the scripted input in FILE (see cli.md)
+  --input FILE           play the scripted input in FILE, a regular file of at
+                         most 16 MiB (see cli.md)
   --screenshot-at MS:FILE
                          write the frame at MS milliseconds as a PNG;
                          may be given many times
@@ -33,7 +34,9 @@ Plays Zipquarry in a window, or runs it headless for tests and tools.
   --fullscreen           start fullscreen (F11 or Alt+Enter toggles)
   --scale N              window size: N times the 320x480 design (default 2)
   --autoplay             let the bot play
-  --record FILE          write what the player did as an input file
+  --record FILE          write every input the game is given (the player's, an
+                         input file's, the bot's) as an input file that
+                         --input plays back as the same run
   --ads                  show the ad network's placeholder interstitial (tests,
                          screenshots); by default no ad shows
   --no-ads               the default (kept for older scripts)

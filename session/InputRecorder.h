@@ -1,6 +1,6 @@
-// --record: writes what the player did (touches, keys, tilt, background)
-// as an input file that --input plays back, each line written whole at once
-// (see LineFile.h).
+// --record: writes every input the game is given (touches, keys, tilt,
+// background), whoever gives it, as an input file that --input plays back
+// as the same run, each line written whole at once (see LineFile.h).
 #pragma once
 
 #include <cstdint>
