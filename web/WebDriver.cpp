@@ -9,13 +9,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
+#include "core/GameManager.h"
+#include "session/GameTracer.h"
 #include "session/GameWindow.h"
 #include "session/InputRouter.h"
 #include "session/ScriptPlayer.h"
 #include "session/SdlEventPump.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Store.h"
 #include "engine/Texture.h"
 #include "host/local/LocalHost.h"
 #include "sdl/SdlRenderer.h"
@@ -104,6 +108,7 @@ bool WebDriver::start() {
 }
 
 void WebDriver::animationFrame() {
+    if (stopped_) return;
     if (!started_ && !start()) {
         emscripten_cancel_main_loop();
         emscripten_force_exit(1);  // the page learns of it through Module.onExit
@@ -115,6 +120,39 @@ void WebDriver::animationFrame() {
     last_ = now;
     // In the background the game does not run (as a minimised window); the page keeps its last picture.
     session_.windowFrame(dt, window_->pixelSize());
+    reportScene();
+}
+
+// The page shows some things only on some screens (a new version is offered
+// on the main menu, the screen is kept awake while a minigame runs): it is
+// told the running scene's layers, as the trace names them, and the language.
+void WebDriver::reportScene() {
+    std::string scene;
+    for (const std::string& layer : session_.tracer().layers()) scene += (scene.empty() ? "" : ",") + layer;
+    const char* language = std::string_view(GameManager::singleton()->getLanguageLabel()) == "Es" ? "es" : "en";
+    scene += std::string("|") + language;
+    if (scene == reportedScene_) return;
+    reportedScene_ = scene;
+    EM_ASM({
+        if (typeof Module['zqOnScene'] === 'function') {
+            var text = UTF8ToString($0);
+            var bar = text.lastIndexOf('|');
+            Module['zqOnScene'](text.slice(0, bar).split(',').filter(Boolean), text.slice(bar + 1));
+        }
+    }, scene.c_str());
+}
+
+void WebDriver::stop() {
+    if (stopped_) return;
+    if (started_) {
+        // As a page hidden: a minigame pauses and the music stops.
+        pageVisible(false);
+        events_.reset();
+    }
+    engine::KeyValueStore::shared().flush();
+    stopped_ = true;
+    started_ = false;
+    emscripten_cancel_main_loop();
 }
 
 void WebDriver::deviceMotion(double x, double y, double z) {

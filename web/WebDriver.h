@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "session/GameSession.h"
 #include "web/WebOptions.h"
@@ -37,9 +38,16 @@ public:
     void backKey();
     void pageVisible(bool visible);
     void canvasResized(int cssWidth, int cssHeight);
+    // Another window of the same browser takes the game over: what was
+    // written is saved, and from now on nothing runs, draws or writes here.
+    void stop();
+
 
 private:
     bool start();
+    // Tells the page (Module.zqOnScene) which screen runs and in which
+    // language, whenever either changes.
+    void reportScene();
 
     WebOptions web_;
     session::GameSession session_;
@@ -48,6 +56,8 @@ private:
     std::unique_ptr<session::SdlEventPump> events_;
     std::chrono::steady_clock::time_point last_;
     bool started_ = false;
+    bool stopped_ = false;
+    std::string reportedScene_;
 };
 
 }  // namespace web

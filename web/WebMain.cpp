@@ -63,4 +63,9 @@ EMSCRIPTEN_KEEPALIVE void zq_web_resize(int cssWidth, int cssHeight, double devi
     if (gDriver) gDriver->canvasResized(cssWidth, cssHeight);
 }
 
+// Another window takes the game over: save, stop the frames, write nothing more.
+EMSCRIPTEN_KEEPALIVE void zq_web_stop() {
+    if (gDriver) gDriver->stop();
+}
+
 }  // extern "C"

@@ -168,17 +168,33 @@ class Browser:
             return ""
         return ("\n--- chromium's stderr (last lines) ---\n" + "\n".join(text[-lines:])) if text else ""
 
-    def new_page(self, width=320, height=480, scale=2, fresh_storage=True):
+    def new_page(self, width=320, height=480, scale=2, fresh_storage=True, context=None):
         """A new tab; with fresh_storage in a browser context of its own, so
-        its storage (IndexedDB) starts empty and is not shared."""
+        its storage (IndexedDB) starts empty and is not shared. With context
+        (from new_context) a tab of that profile: tabs of one context share
+        their storage, as a player's tabs and installed app do."""
         params = {"url": "about:blank"}
-        context = None
-        if fresh_storage:
-            context = self.send("Target.createBrowserContext")["browserContextId"]
+        owned = None
+        if context:
+            # A window of its own: a tab behind another is hidden and draws nothing.
             params["browserContextId"] = context
+            params["newWindow"] = True
+        elif fresh_storage:
+            owned = self.send("Target.createBrowserContext")["browserContextId"]
+            params["browserContextId"] = owned
         target = self.send("Target.createTarget", params)["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
-        return Page(self, target, session, width, height, scale, context)
+        return Page(self, target, session, width, height, scale, owned)
+
+    def new_context(self):
+        """A fresh profile's storage, for several tabs (new_page(context=...))."""
+        return self.send("Target.createBrowserContext")["browserContextId"]
+
+    def dispose_context(self, context):
+        try:
+            self.send("Target.disposeBrowserContext", {"browserContextId": context})
+        except DevToolsError:
+            pass
 
     def close(self):
         try:

@@ -100,23 +100,30 @@ class MainMenu(GameTest):
         self.assertEqual(self.game.page.evaluate("[canvas.width, canvas.height]"), [640, 960],
                          "the canvas does not have 2 pixels a CSS pixel")
 
-    def test_turned_to_landscape_the_canvas_follows_and_the_game_is_letterboxed(self):
+    def test_turned_to_landscape_the_game_keeps_its_shape_between_quiet_bars_and_says_to_turn(self):
         self.game.open()
         self.game.page.send("Emulation.setDeviceMetricsOverride",
                             {"width": 480, "height": 320, "deviceScaleFactor": 2, "mobile": True})
-        self.game.page.wait_true("canvas.width === 960 && canvas.height === 640", 5,
+        # The largest 2:3 box: 213 1/3 x 320 CSS pixels in the middle, drawn at 2 pixels a CSS pixel.
+        self.game.page.wait_true("Math.abs(canvas.width - 426.7) < 1.5 && canvas.height === 640", 5,
                                  "the canvas to take the new size at 2 pixels a CSS pixel")
         self.game.sleep_frames(0.3)
         got = images.load(self.shot("main_menu_landscape"))
         golden = images.load(os.path.join(SOURCE, "tests", "screens", "golden", "main_menu_En.png"))
-        # 320 x 480 shown at 2/3 in the middle of 480 x 320: bars of 133 1/3 CSS pixels either side.
         side = (480 - 320 * 2 / 3) / 2 / 480
         game_box = (side, 0, 1 - 2 * side, 1)
         self.assertLess(images.difference(got, golden, game_box, box_b=(0, 0, 1, 1)), 8.0)
+        # The bars are the page's quiet blue pattern, not black; the hint to turn the phone is in one.
         black = images.blank()
         for bar in [(0, 0, side * 0.9, 1), (1 - side * 0.9, 0, side * 0.9, 1)]:
-            self.assertLess(images.difference(got, black, bar, (20, 40), box_b=(0, 0, 1, 1)), 20,
-                            "the bars beside the game are not dark")
+            self.assertGreater(images.difference(got, black, bar, (20, 40), box_b=(0, 0, 1, 1)), 40,
+                               "the bars beside the game are black")
+        self.assertTrue(self.game.page.evaluate("getComputedStyle(document.getElementById('turn')).display === 'flex'"),
+                        "no hint to turn the phone")
+        self.game.page.send("Emulation.setDeviceMetricsOverride",
+                            {"width": 320, "height": 480, "deviceScaleFactor": 2, "mobile": True})
+        self.game.page.wait_true("getComputedStyle(document.getElementById('turn')).display === 'none'", 5,
+                                 "the hint to go when the phone is upright")
 
 
 class BadInput(GameTest):

@@ -13,6 +13,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import offline_site  # noqa: E402
 from devtools import Browser  # noqa: E402
 from server import StaticServer  # noqa: E402
 
@@ -26,6 +27,7 @@ def setUpModule():
     for name in os.listdir(PAGE):
         shutil.copy(os.path.join(PAGE, name), root)
     shutil.copy(os.path.join(HERE, "stub", "zipquarry.js"), root)
+    offline_site.write_service_worker(root, "page-test")
     fixtures = tempfile.mkdtemp(prefix="zq-fixtures-")
     with open(os.path.join(fixtures, "taps.txt"), "w") as f:
         f.write("300 tap 44 144\n")

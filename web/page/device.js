@@ -1,6 +1,8 @@
 // What the phone (or browser) tells the page, passed on to the running game:
 // the accelerometer, the back gesture, the page being hidden or shown, and the
 // canvas's size in real pixels. Everything waits until the game is running.
+// And a phone's conventions: full screen from the first tap, the screen kept
+// awake while a minigame runs, a hint to turn a phone held sideways.
 "use strict";
 
 var ZqDevice = (function () {
@@ -87,6 +89,71 @@ var ZqDevice = (function () {
 
   function onVisibility() {
     setVisible(!document.hidden);
+    keepAwake();
+  }
+
+  // The screen stays on while a minigame runs (a stretch of tilting or of
+  // keeping still has no touch for many seconds); the lock goes when it is
+  // paused, over or the page hidden (the browser drops it then itself, and
+  // it is asked for again when the page comes back).
+  var minigameRunning = false;
+  var wakeLock = null;
+  var wakeLockAsked = false;
+  function keepAwake() {
+    var want = minigameRunning && !document.hidden && !!game;
+    if (want && !wakeLock && !wakeLockAsked && navigator.wakeLock && typeof navigator.wakeLock.request === "function") {
+      wakeLockAsked = true;
+      navigator.wakeLock.request("screen").then(function (lock) {
+        wakeLockAsked = false;
+        wakeLock = lock;
+        lock.addEventListener("release", function () {
+          if (wakeLock === lock) wakeLock = null;
+        });
+        keepAwake();  // the minigame may have ended meanwhile
+      }, function (e) {
+        wakeLockAsked = false;
+        console.warn("page: the screen is not kept awake: " + (e && e.message ? e.message : e));
+      });
+    } else if (!want && wakeLock) {
+      var lock = wakeLock;
+      wakeLock = null;
+      lock.release().catch(function () {});
+    }
+  }
+
+  function setMinigameRunning(running) {
+    minigameRunning = running;
+    keepAwake();
+  }
+
+  // A phone held sideways shows the portrait game small between wide bars: a
+  // hint beside it says to turn the phone. Not on a computer's wide window.
+  function checkOrientation() {
+    var w = window.innerWidth, h = window.innerHeight;
+    var phone = (navigator.maxTouchPoints || 0) > 0 && Math.min(w, h) <= 600;
+    document.documentElement.classList.toggle("turn-hint", phone && w > h);
+  }
+
+  // Full screen from the first tap, where the page can be (not where the
+  // browser has no full screen for a page, such as an iPhone's, nor when the
+  // installed app already has the whole screen); held upright where allowed.
+  function goFullscreen() {
+    var root = document.documentElement;
+    if (!document.fullscreenEnabled || document.fullscreenElement || typeof root.requestFullscreen !== "function") return;
+    if (window.matchMedia && window.matchMedia("(display-mode: fullscreen)").matches) return;
+    try {
+      root.requestFullscreen({ navigationUI: "hide" }).then(function () {
+        if (screen.orientation && typeof screen.orientation.lock === "function")
+          screen.orientation.lock("portrait").catch(function () {});
+        // Escape stays the game's back key (holding it leaves full screen).
+        if (navigator.keyboard && typeof navigator.keyboard.lock === "function")
+          navigator.keyboard.lock(["Escape"]).catch(function () {});
+      }, function (e) {
+        console.warn("page: no full screen: " + (e && e.message ? e.message : e));
+      });
+    } catch (e) {
+      console.warn("page: no full screen: " + e);
+    }
   }
 
   // The canvas's drawing buffer matches its size on screen in device pixels,
@@ -119,6 +186,8 @@ var ZqDevice = (function () {
     canvas = canvasElement;
     watchPixelRatio();
     window.addEventListener("resize", fitCanvas);
+    window.addEventListener("resize", checkOrientation);
+    checkOrientation();
     window.addEventListener("orientationchange", function () {
       // Some browsers report the new size only after the rotation has settled.
       fitCanvas();
@@ -139,8 +208,9 @@ var ZqDevice = (function () {
     document.addEventListener("visibilitychange", onVisibility);
     window.addEventListener("pagehide", function () { setVisible(false); });
     window.addEventListener("pageshow", function () { setVisible(!document.hidden); });
-    window.addEventListener("freeze", function () { setVisible(false); });
-    window.addEventListener("resume", function () { setVisible(!document.hidden); });
+    // The page lifecycle's events are fired on the document.
+    document.addEventListener("freeze", function () { setVisible(false); });
+    document.addEventListener("resume", function () { setVisible(!document.hidden); });
     // Browsers may suspend the sound again (iOS does after a lock): any later
     // touch or key resumes it.
     ["pointerdown", "touchend", "keydown"].forEach(function (type) {
@@ -150,8 +220,16 @@ var ZqDevice = (function () {
     if (document.hidden) setVisible(false);
   }
 
+  // The game stopped here (another window took it over): nothing more reaches it.
+  function detach() {
+    game = null;
+    setMinigameRunning(false);
+  }
+
   // The first tap: what browsers allow only from within a gesture.
-  function firstTap() {
+  // byTouch: the first tap was a finger's (a computer's click or key keeps its window).
+  function firstTap(byTouch) {
+    if (byTouch) goFullscreen();
     askMotionPermission();
     guardBack();
     ZqDevice.resumeAudio();
@@ -174,6 +252,9 @@ var ZqDevice = (function () {
   return {
     init: init,
     attach: attach,
+    detach: detach,
+    setMinigameRunning: setMinigameRunning,
+    wakeLockHeld: function () { return !!wakeLock; },
     firstTap: firstTap,
     resumeAudio: resumeAudio,
     toGameAxes: toGameAxes,
