@@ -43,7 +43,7 @@ ServiceUrl checkServiceUrl(const std::string& url) {
         out.error = "the game service's address needs a host name (and no user name or password in it)";
         return out;
     }
-    if (hostEnd != std::string::npos && url[hostEnd] != '/') {
+    if (url.find_first_of("?#") != std::string::npos) {
         out.error = "the game service's address may not have a query or a fragment";
         return out;
     }
