@@ -194,9 +194,10 @@ void HostChrome::draw(engine::Renderer& renderer) {
     if (pointer_) {
         if (!pointerNode_) {
             engine::Node* p = engine::Node::create();
-            p->addChild(SolidRect::create({-7, -7, 14, 14}, kPointerRing, 230), 0);
-            p->addChild(SolidRect::create({-5, -5, 10, 10}, engine::kWhite, 255), 1);
-            p->addChild(SolidRect::create({-2, -2, 4, 4}, kPointerRing, 255), 2);
+            // A white square ringed in dark with a dark dot: seen on light and dark screens alike.
+            p->addChild(SolidRect::create({-10, -10, 20, 20}, kPointerRing, 230), 0);
+            p->addChild(SolidRect::create({-8, -8, 16, 16}, engine::kWhite, 255), 1);
+            p->addChild(SolidRect::create({-2.5f, -2.5f, 5, 5}, kPointerRing, 255), 2);
             pointerNode_ = p;
         }
         const float s = layout_.pixelsPerPoint;

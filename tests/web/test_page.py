@@ -74,9 +74,9 @@ class Parameters(PageTest):
         ("", [], None),
         ("?seed=17&lang=es&noads=1&mute=1&autoplay=1&trace=1",
          ["--seed", "17", "--lang", "es", "--no-ads", "--mute", "--autoplay", "--trace", "console"], None),
+        ("?ads=1", ["--ads"], None),
         ("?seed=18446744073709551615", ["--seed", "18446744073709551615"], None),
         ("?seed=18446744073709551616", [], "?seed must be a whole number"),
-        ("?ads=1", ["--ads"], None),
         ("?noads=0&trace=0&mute=0", [], None),
         ("?seed=-3", [], "?seed must be a whole number"),
         ("?seed=1e9", [], "?seed must be a whole number"),
@@ -127,8 +127,6 @@ class Parameters(PageTest):
                                "the answer to the persistent storage request", mark)
 
 
-class HomeScreen(PageTest):
-    ICONS = {"icon-256.png": "256x256/apps/com.trelvangames.Zipquarry.png",
 class DesktopBrowser(PageTest):
     # (a fine pointer, touch points, ontouchstart): the page's own flags
     CASES = [
@@ -151,6 +149,8 @@ class DesktopBrowser(PageTest):
         self.assertEqual(json.loads(self.page.evaluate("JSON.stringify(ZqParams.deviceArgs())")), [])
 
 
+class HomeScreen(PageTest):
+    ICONS = {"icon-256.png": "256x256/apps/com.trelvangames.Zipquarry.png",
              "icon-512.png": "512x512/apps/com.trelvangames.Zipquarry.png",
              "icon.svg": "scalable/apps/com.trelvangames.Zipquarry.svg"}
 
