@@ -57,8 +57,12 @@ const AchievementInfo* HostServices::achievementInfo(const std::string& id) cons
 
 std::string HostServices::leaderboardTitle(const std::string& id) const {
     for (const LeaderboardInfo& info : config_.leaderboards)
-        if (info.id == id) return info.title;
+        if (info.id == id) return spanish() && !info.titleEs.empty() ? info.titleEs : info.title;
     return texts().leaderboard;
+}
+
+std::string HostServices::titleOf(const AchievementInfo& info) const {
+    return spanish() && !info.titleEs.empty() ? info.titleEs : info.title;
 }
 
 void HostServices::showMessage(const std::string& title, std::vector<std::string> lines) {

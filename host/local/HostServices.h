@@ -35,11 +35,13 @@ struct AchievementInfo {
     std::string id;
     std::string title;
     int total = 0;  // steps of an incremental achievement; 0 for a one-step one
+    std::string titleEs = {};  // in Spanish; empty: the title
 };
 
 struct LeaderboardInfo {
     std::string id;
     std::string title;
+    std::string titleEs = {};  // in Spanish; empty: the title
 };
 
 struct ProductInfo {
@@ -111,8 +113,9 @@ protected:
     const HostTexts& texts() const { return spanish() ? kSpanishTexts : kEnglishTexts; }
     // The catalogue's entry, or null for an id it does not know.
     const AchievementInfo* achievementInfo(const std::string& id) const;
-    // The board's title, or the generic "Leaderboard".
+    // The board's title, or the generic "Leaderboard", in the player's language.
     std::string leaderboardTitle(const std::string& id) const;
+    std::string titleOf(const AchievementInfo& info) const;
     // A note with a close button.
     void showMessage(const std::string& title, std::vector<std::string> lines);
 

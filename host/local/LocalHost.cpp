@@ -116,7 +116,7 @@ void LocalHost::showAchievements() {
     std::vector<std::string> listed;
     for (const AchievementInfo& info : config_.achievements) {
         OnlineAccount::Achievement a = account_.achievement(info.id);
-        std::string text = info.title;
+        std::string text = titleOf(info);
         if (info.total > 0 && !a.unlocked)
             text += "  " + std::to_string(a.steps) + "/" + std::to_string(info.total);
         panel.lines.push_back({text, a.unlocked ? OverlayLine::Mark::Done : OverlayLine::Mark::Open});
@@ -133,9 +133,7 @@ void LocalHost::showAchievements() {
 
 void LocalHost::showLeaderboards(const std::string& id) {
     const HostTexts& t = texts();
-    std::string title = t.leaderboard;
-    for (const LeaderboardInfo& info : config_.leaderboards)
-        if (info.id == id) title = info.title;
+    std::string title = leaderboardTitle(id);
     if (!account_.signedIn()) return showNotSignedIn(title);
     OverlayPanel panel;
     panel.kind = "leaderboard";

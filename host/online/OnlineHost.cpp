@@ -367,7 +367,7 @@ void OnlineHost::showAchievements() {
             std::string id = stringOf(a, "id");
             const AchievementInfo* info = achievementInfo(id);
             bool unlocked = a.value("unlocked", false);
-            std::string text = info ? info->title : id;
+            std::string text = info ? titleOf(*info) : id;
             long long total = intOf(a, "total", 1);
             if (total > 1 && !unlocked) text += "  " + std::to_string(intOf(a, "steps", 0)) + "/" + std::to_string(total);
             panel.lines.push_back({text, unlocked ? OverlayLine::Mark::Done : OverlayLine::Mark::Open});
