@@ -28,7 +28,9 @@
 #include "engine/Renderer.h"
 #include "engine/Store.h"
 #include "engine/Texture.h"
-#include "host/local/LocalHost.h"
+#include "host/local/HostServices.h"
+#include "host/online/AccountFile.h"
+#include "host/online/ServiceUrl.h"
 
 namespace session {
 
@@ -60,7 +62,7 @@ void GameSession::closeStore() {
     if (store.isOpen()) store.close();
 }
 
-host::LocalHost& GameSession::host() { return services_->host(); }
+host::HostServices& GameSession::host() { return services_->host(); }
 
 int GameSession::prepare(std::uint32_t sdlSubsystems) {
     // The input script is checked before anything starts, so a typo costs nothing.
@@ -126,6 +128,35 @@ int GameSession::prepare(std::uint32_t sdlSubsystems) {
                            ((sdlSubsystems & SDL_INIT_VIDEO) ? " (try --headless)" : ""));
 
     ServicesConfig config;
+    // Our game service, when one is named; the local stand-ins otherwise.
+    std::string online = options_.online;
+    if (const char* env = std::getenv("ZIPQUARRY_ONLINE"); online.empty() && env && *env) online = env;
+    if (!online.empty()) {
+        host::online::ServiceUrl url = host::online::checkServiceUrl(online);
+        if (!url.error.empty()) {
+            std::fprintf(stderr, "zipquarry: %s\n", url.error.c_str());
+            return 2;
+        }
+        if (!url.warning.empty()) {
+            std::fprintf(stderr, "zipquarry: warning: %s\n", url.warning.c_str());
+            engine::log("desktop: warning: %s", url.warning.c_str());
+        }
+        config.onlineBase = url.base;
+    }
+    if (!options_.onlineAccount.empty()) {
+        if (online.empty()) {
+            std::fprintf(stderr, "zipquarry: --online-account needs a game service (--online URL or ZIPQUARRY_ONLINE)\n");
+            return 2;
+        }
+        std::string why;
+        if (!host::online::readAccountFile(options_.onlineAccount, why)) {
+            std::fprintf(stderr, "zipquarry: %s\n", why.c_str());
+            return 2;
+        }
+        config.onlineAccountFile = options_.onlineAccount;
+    }
+    config.onlineTransport = onlineHooks_.transport;
+    config.onlineSignInForm = onlineHooks_.signInForm;
     config.dataDir = *data;
     config.silent = options_.headless || options_.mute;
     config.ads = options_.ads;
@@ -263,6 +294,7 @@ bool GameSession::finish() {
         failures.push_back("the run ended at " + formatNumber(nowMs()) + " ms, before the screenshot " + c.file +
                            " at " + formatNumber(c.ms) + " ms");
     for (const std::string& f : failures) std::fprintf(stderr, "zipquarry: %s\n", f.c_str());
+    if (services_) services_->host().beforeExit();
     closeStore();
     return failures.empty();
 }

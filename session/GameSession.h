@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,8 +27,12 @@ class Renderer;
 }
 
 namespace host {
-class LocalHost;
-}
+class HostServices;
+namespace online {
+class HttpTransport;
+class SignInForm;
+}  // namespace online
+}  // namespace host
 
 namespace session {
 
@@ -80,7 +85,14 @@ public:
     const Options& options() const { return options_; }
     InputRouter& input() { return *router_; }
     MotionSources& motion() { return motion_; }
-    host::LocalHost& host();
+    host::HostServices& host();
+    // Before prepare(): how a program other than the desktop reaches the game
+    // service and draws its sign-in (the web page's fetch and HTML form).
+    struct OnlineHooks {
+        std::function<std::shared_ptr<host::online::HttpTransport>()> transport;
+        std::function<std::unique_ptr<host::online::SignInForm>()> signInForm;
+    };
+    void setOnlineHooks(OnlineHooks hooks) { onlineHooks_ = std::move(hooks); }
     TraceWriter& trace() { return trace_; }
     GameTracer& tracer() { return *tracer_; }
     // A screenshot falls due by `nowMs`, so that frame must be drawn.
@@ -112,6 +124,7 @@ private:
     engine::Renderer* renderer_ = nullptr;             // the surface's own renderer
     std::unique_ptr<engine::Renderer> overlayRenderer_;  // it, with the host's overlay on top
     bool firstFramePresented_ = false;
+    OnlineHooks onlineHooks_;
 
     // --frame-stats: the file is opened before the game starts, so a path that
     // cannot be written fails at once rather than after a long run.

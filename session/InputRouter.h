@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "session/InputScript.h"
 #include "session/Motion.h"
@@ -35,6 +36,12 @@ public:
     void pointerMove(engine::Vec2 px, bool player);
     void pointerUp(engine::Vec2 px, bool player);
     void key(engine::Key key, bool player);
+    // While the host's sign-in fields show they take the keyboard's text
+    // (never recorded: it may be a password). session/OverlayTyping.cpp.
+    bool typing() const;
+    void typeText(const std::string& utf8);
+    enum class TextEdit { Erase, NextField, Submit };
+    void editText(TextEdit edit);
     // The host's own controls (the strip, Esc, F1), when the program has them.
     void setHostControls(HostControls* controls) { controls_ = controls; }
     HostControls* hostControls() const { return controls_; }
