@@ -17,7 +17,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "server"))
 import service  # noqa: E402  (the service tests' helper)
-from service import call, database_url, new_player, Service  # noqa: E402,F401
+from service import call, database_url, fixture, new_player, Service  # noqa: E402,F401
 
 GAME = os.environ.get("ZQ_GAME_BIN", "zipquarry")
 ACH_STARTED = service.ACH_STARTED

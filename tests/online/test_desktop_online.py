@@ -9,8 +9,8 @@ import time
 import unittest
 
 from online_support import (ACH_ALL_PLAYED, ACH_STARTED, BOARD_ARCADE, Service, account_file, achievements,
-                            call, coins_of, database_url, expected_steps, host_calls, log_lines, new_player,
-                            run_game, sign_in, stored, PASSWORD)
+                            call, coins_of, database_url, expected_steps, fixture, host_calls, log_lines, new_player,
+                            read_trace, run_game, sign_in, stored, PASSWORD)
 
 # The bot wins coins and achievements; an arcade run left alone loses its
 # three lives, and its score goes to the arcade board.
@@ -104,27 +104,27 @@ class DesktopOnline(unittest.TestCase):
         self.assertEqual(out.returncode, 2)
         self.assertIn("https://", out.stderr)
 
-    def test_reports_made_while_the_service_is_away_arrive_once(self):
-        svc = Service(self.url)
+    def check_an_outage_mid_run(self, url, stop, restart):
+        """A real-time run (a window on the offscreen driver) during which
+        stop(svc) takes the service or its database away for 12 s and
+        restart(svc) brings it back (returning the service now serving):
+        every report arrives afterwards, each counted once."""
+        svc = Service(url)
         port = svc.port
         try:
             name, _ = new_player(port, password=PASSWORD)
             account = account_file(self.dir, name)
             data = os.path.join(self.dir, "d")
-            # Signed in once; then a real-time run (a window on the offscreen
-            # driver) during which the service is killed and comes back.
-            status, err, _ = run_game(data, port, account, ["--seconds", "1"])
+            status, err, _ = run_game(data, port, account, ["--seconds", "1"])  # signed in once
             self.assertEqual(status, 0, err)
             proc, trace_path = run_game(data, port, account, ["--autoplay", "--seed", "11", "--seconds", "40"],
                                         headless=False, wait=False)
             time.sleep(6)
-            svc.proc.send_signal(signal.SIGKILL)
-            svc.proc.wait()
+            stop(svc)
             time.sleep(12)
-            svc = Service(self.url, extra=["--port", str(port)])
+            svc = restart(svc, port)
             out, err = proc.communicate(timeout=180)
             self.assertEqual(proc.returncode, 0, err)
-            from online_support import read_trace
             trace = read_trace(trace_path)
             logs = log_lines(trace)
             self.assertTrue(any("cannot be reached" in l for l in logs), logs)
@@ -139,10 +139,38 @@ class DesktopOnline(unittest.TestCase):
             self.assertEqual(got[ACH_ALL_PLAYED]["steps"], expected_steps(trace, ACH_ALL_PLAYED, 12),
                              "every minigame met counted once")
             self.assertEqual(got[ACH_STARTED]["steps"], expected_steps(trace, ACH_STARTED, 25))
+            for args in host_calls(trace, "unlockAchievement"):
+                self.assertTrue(got[args[0]]["unlocked"], args)
             save = call(port, "GET", "/v1/save", token=token).body["save"]
             self.assertEqual(coins_of(save), stored(data, "savedCoins", 100))
         finally:
             svc.stop()
+
+    def test_reports_made_while_the_service_is_killed_arrive_once(self):
+        def stop(svc):
+            svc.proc.send_signal(signal.SIGKILL)
+            svc.proc.wait()
+
+        def restart(svc, port):
+            return Service(self.url, extra=["--port", str(port)])
+
+        self.check_an_outage_mid_run(self.url, stop, restart)
+
+    def test_reports_made_while_postgresql_is_down_arrive_once(self):
+        # A cluster of its own: the other tests' one stays up.
+        cluster = os.path.join(self.dir, "pg")
+        url = fixture("start", cluster)
+        try:
+            def stop(svc):
+                fixture("kill", cluster)  # a crash, as far as the service can tell
+
+            def restart(svc, port):
+                fixture("start", cluster)
+                return svc
+
+            self.check_an_outage_mid_run(url, stop, restart)
+        finally:
+            fixture("destroy", cluster)
 
 
 if __name__ == "__main__":

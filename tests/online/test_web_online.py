@@ -131,6 +131,24 @@ class WebOnline(unittest.TestCase):
             game.close()
         self.assertGreaterEqual(best, 0)
 
+        # The form in Spanish, with its error.
+        game = GamePage(self.browser, self.proxy)
+        try:
+            game.open("lang=es")
+            self.sign_in_on_the_page(game, name, "not the password")
+            game.page.wait_true("document.getElementById('online-error').textContent.length > 0", 20, "an error")
+            self.assertEqual(game.page.evaluate("document.getElementById('online-error').textContent"),
+                             "Nombre o contraseña incorrectos.")
+            self.assertEqual(game.page.evaluate("document.getElementById('online-title').textContent"),
+                             "Iniciar sesión")
+            self.shot(game, "web-sign-in-es")
+            # Cancel: the form goes and the game is signed out still.
+            game.page.evaluate("document.getElementById('online-cancel').click()")
+            game.page.wait_true("document.getElementById('online-signin').hidden", 5, "the form to go")
+            game.wait_log("host: sign-in cancelled", 5)
+        finally:
+            game.close()
+
 
 if __name__ == "__main__":
     unittest.main()
