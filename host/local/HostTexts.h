@@ -38,6 +38,7 @@ struct HostTexts {
     const char* noRank;
     const char* signInToRank;
     const char* queued;         // "%d reports wait to be sent."
+    const char* localOnly;      // a board without a game service
 };
 
 inline constexpr HostTexts kEnglishTexts{
@@ -49,7 +50,7 @@ inline constexpr HostTexts kEnglishTexts{
     "A password has 8 to 128 characters.", "Too many tries: wait a minute.",
     "The game service cannot be reached.", "The game service refused it.",
     "All time", "This week", "Today", "Loading…", "You: %d.  %d", "You have no score here yet.",
-    "Sign in to appear here.", "%d reports wait to be sent."};
+    "Sign in to appear here.", "%d reports wait to be sent.", "Only on this computer: no game service."};
 
 inline constexpr HostTexts kSpanishTexts{
     "Logros", "Clasificación", "Aún no hay puntuaciones.", "Inicia sesión para verlo.", "Cerrar",
@@ -60,6 +61,7 @@ inline constexpr HostTexts kSpanishTexts{
     "Una contraseña tiene de 8 a 128 caracteres.", "Demasiados intentos: espera un minuto.",
     "No se puede conectar con el servicio de juego.", "El servicio de juego lo ha rechazado.",
     "Siempre", "Esta semana", "Hoy", "Cargando…", "Tú: %d.º  %d", "Aún no tienes puntuación aquí.",
-    "Inicia sesión para aparecer aquí.", "%d avisos esperan a enviarse."};
+    "Inicia sesión para aparecer aquí.", "%d avisos esperan a enviarse.",
+    "Solo en este equipo: sin servicio de juego."};
 
 }  // namespace host

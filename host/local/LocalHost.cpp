@@ -142,6 +142,10 @@ void LocalHost::showLeaderboards(const std::string& id) {
     for (std::size_t i = 0; i < scores.size(); ++i)
         panel.lines.push_back({std::to_string(i + 1) + ".   " + std::to_string(scores[i])});
     if (scores.empty()) panel.lines.push_back({t.noScores});
+    // These are not everyone's scores: there is no game service to hold them.
+    OverlayLine note{t.localOnly};
+    note.highlight = true;
+    panel.lines.push_back(std::move(note));
     panel.buttons.push_back({"close", t.close, kSingleButton});
     panel.backButton = "close";
     overlay_.show(std::move(panel));
