@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/GameManager.h"
+#include "engine/Audio.h"
 #include "engine/FileUtils.h"
 #include "engine/Texture.h"
 
@@ -100,7 +101,10 @@ void wantMinigame(int id) {
     std::vector<std::string> paths{cardOf(id)};
     const std::string dir = GameManager::singleton()->getAssetsDirectoryFor(id);
     if (!dir.empty()) paths.push_back(dir);
-    append(paths, soundsOf(id));
+    std::vector<std::string> sounds = soundsOf(id);
+    // Without a thread to decode sounds on, its sounds are decoded next, in the frames before it.
+    for (const std::string& sound : sounds) engine::AudioEngine::shared().preloadEffect(sound);
+    append(paths, std::move(sounds));
     files.want(paths);
 }
 

@@ -252,8 +252,14 @@ void SdlMixerAudioEngine::update() {
 }
 
 void SdlMixerAudioEngine::putOff(const std::string& path, bool song) {
-    if (std::find(putOff_.begin(), putOff_.end(), std::make_pair(path, song)) == putOff_.end())
+    // Asked for again (the game about to need it): it goes first.
+    auto it = std::find(putOff_.begin(), putOff_.end(), std::make_pair(path, song));
+    if (it == putOff_.end()) {
         putOff_.emplace_back(path, song);
+        return;
+    }
+    putOff_.erase(it);
+    putOff_.emplace_front(path, song);
 }
 
 void SdlMixerAudioEngine::setBackgroundMusicVolume(float volume) {

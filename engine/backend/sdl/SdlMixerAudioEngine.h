@@ -60,7 +60,8 @@ public:
     // Returns once the loader thread has nothing left to decode (tests, benchmarks).
     void waitForPreloads();
     // Where no loader thread can run (the browser): one effect put off is
-    // decoded a frame, and a song put off starts once its file is here.
+    // decoded a frame (one preloaded again goes first), and a song put off
+    // starts once its file is here.
     void update() override;
 
 private:
