@@ -4,10 +4,12 @@ the service; a second data folder with the same account gets them; the
 service going away mid-run loses and doubles nothing."""
 import os
 import signal
+import subprocess
 import tempfile
 import time
 import unittest
 
+from online_support import GAME  # noqa: E402
 from online_support import (ACH_ALL_PLAYED, ACH_STARTED, BOARD_ARCADE, Service, account_file, achievements,
                             call, coins_of, database_url, expected_steps, fixture, host_calls, log_lines, new_player,
                             read_trace, run_game, sign_in, stored, PASSWORD)
@@ -91,7 +93,6 @@ class DesktopOnline(unittest.TestCase):
                                   env={})  # loopback: no warning
         self.assertEqual(status, 0, err)
         self.assertNotIn("warning", err)
-        import subprocess
         from online_support import GAME
         e = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
                  ZIPQUARRY_ONLINE="http://192.0.2.1:8081/")
@@ -103,6 +104,49 @@ class DesktopOnline(unittest.TestCase):
                              capture_output=True, text=True, env=e, timeout=120)
         self.assertEqual(out.returncode, 2)
         self.assertIn("https://", out.stderr)
+
+    def test_a_service_whose_certificate_is_not_trusted_gets_no_password(self):
+        """https: libcurl checks the certificate; a self-signed one is refused
+        before anything is sent."""
+        import shutil
+        import ssl
+        import threading
+        import http.server
+        if not shutil.which("openssl"):
+            self.skipTest("no openssl to make a certificate")
+        key, cert = os.path.join(self.dir, "key.pem"), os.path.join(self.dir, "cert.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                        "-days", "1", "-subj", "/CN=127.0.0.1"], check=True, capture_output=True)
+        heard = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                heard.append(self.rfile.read(int(self.headers.get("Content-Length") or 0)))
+                self.send_response(200)
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            account = account_file(self.dir, "Somebody")
+            e = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+            trace = os.path.join(self.dir, "t.jsonl")
+            out = subprocess.run([GAME, "--headless", "--seconds", "2", "--data-dir", os.path.join(self.dir, "d"),
+                                  "--trace", trace, "--online", "https://127.0.0.1:%d/" % server.server_address[1],
+                                  "--online-account", account], capture_output=True, text=True, env=e, timeout=120)
+            self.assertEqual(out.returncode, 0, out.stderr)
+            logs = log_lines(read_trace(trace))
+            self.assertTrue(any("cannot sign in to the game service as Somebody" in l for l in logs), logs)
+            self.assertEqual(heard, [], "no request reached a service whose certificate is not trusted")
+        finally:
+            server.shutdown()
+            server.server_close()
 
     def check_an_outage_mid_run(self, url, stop, restart):
         """A real-time run (a window on the offscreen driver) during which
