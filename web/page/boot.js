@@ -170,8 +170,12 @@ var Module = (function () {
 
   ZqDevice.init(canvas);
 
+  // A desktop browser gets the host's navigation strip below the game: its box is 22 points taller.
+  var deviceArgs = ZqParams.deviceArgs();
+  if (deviceArgs.indexOf("--strip") >= 0) document.documentElement.classList.add("zq-strip");
+
   var module = {
-    arguments: parsed.args.concat(ZqParams.deviceArgs()),
+    arguments: parsed.args.concat(deviceArgs),
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) {
