@@ -96,6 +96,25 @@ void InputRouter::pointerUp(engine::Vec2 px, bool) {
     engine::Director::shared().touchDispatcher().touchEnded(ending.get());
 }
 
+void InputRouter::pointerCancel(bool) {
+    if (!fingerDown_) return;
+    fingerDown_ = false;
+    record({0, InputKind::Cancel});
+    // The host's strip and screens have no cancel of their own: a lift far
+    // from every one of their buttons presses none.
+    const engine::Vec2 nowhere{-1e6f, -1e6f};
+    if (controls_ && controls_->pointerUp(nowhere)) return;
+    if (fingerOnOverlay_) {
+        fingerOnOverlay_ = false;
+        overlay_.touchMove(nowhere);
+        overlay_.touchUp(nowhere);
+        return;
+    }
+    if (!touch_) return;
+    std::unique_ptr<engine::Touch> ending = std::move(touch_);
+    engine::Director::shared().touchDispatcher().touchCancelled(ending.get());
+}
+
 void InputRouter::key(engine::Key k, bool) {
     record({0, k == engine::Key::Back ? InputKind::Back : InputKind::Menu});
     hostKey(k);

@@ -35,6 +35,9 @@ public:
     void pointerDown(engine::Vec2 px, bool player);
     void pointerMove(engine::Vec2 px, bool player);
     void pointerUp(engine::Vec2 px, bool player);
+    // The system took the finger away (a gesture, the window losing the
+    // pointer mid-press): the touch ends as no press ("cancel").
+    void pointerCancel(bool player);
     void key(engine::Key key, bool player);
     // While the host's sign-in fields show they take the keyboard's text
     // (never recorded: it may be a password). session/OverlayTyping.cpp.

@@ -26,6 +26,7 @@ struct Verb {
 constexpr Verb kVerbs[] = {
     {"tap", InputKind::Down, 2, true},          {"down", InputKind::Down, 2, false},
     {"move", InputKind::Move, 2, false},        {"up", InputKind::Up, 2, false},
+    {"cancel", InputKind::Cancel, 0, false},
     {"back", InputKind::Back, 0, false},        {"menu", InputKind::Menu, 0, false},
     {"accel", InputKind::Accel, 3, false},      {"background", InputKind::Background, 0, false},
     {"foreground", InputKind::Foreground, 0, false},
@@ -112,6 +113,7 @@ const char* inputKindName(InputKind kind) {
         case InputKind::Down: return "down";
         case InputKind::Move: return "move";
         case InputKind::Up: return "up";
+        case InputKind::Cancel: return "cancel";
         case InputKind::Back: return "back";
         case InputKind::Menu: return "menu";
         case InputKind::Accel: return "accel";
@@ -186,7 +188,7 @@ ParsedInputScript parseInputScript(const std::string& text) {
             if (words[1] == v.name) verb = &v;
         if (!verb)
             return fail(lineNo, "unknown event \"" + excerpt(words[1]) +
-                                    "\" (expected tap, down, move, up, back, menu, accel, background, foreground, rightclick, "
+                                    "\" (expected tap, down, move, up, cancel, back, menu, accel, background, foreground, rightclick, "
                                     "escape, f1 or a pad- event)");
         int given = static_cast<int>(words.size()) - 2;
         if (given != verb->numbers)
@@ -228,6 +230,10 @@ ParsedInputScript parseInputScript(const std::string& text) {
                 break;
             case InputKind::Up:
                 if (!touching) return fail(e.line, "\"up\" without a finger down");
+                touching = false;
+                break;
+            case InputKind::Cancel:
+                if (!touching) return fail(e.line, "\"cancel\" without a finger down");
                 touching = false;
                 break;
             default: break;

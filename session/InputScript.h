@@ -2,12 +2,14 @@
 //
 // One event a line, "<ms> <verb> [args]", times in simulated milliseconds
 // since launch, positions in design points (origin bottom left):
-//   tap X Y | down X Y | move X Y | up X Y | back | menu |
+//   tap X Y | down X Y | move X Y | up X Y | cancel | back | menu |
 //   accel X Y Z | background | foreground |
 //   rightclick X Y | escape | f1 |
 //   pad-connect | pad-disconnect | pad-left X Y | pad-right X Y |
 //   pad-press BUTTON | pad-release BUTTON
-// "tap" is a down and, 50 ms later, an up at the same point. "#" starts a
+// "tap" is a down and, 50 ms later, an up at the same point. "cancel" ends
+// the finger's touch as the system does when it takes the finger away (a
+// gesture, the window losing the pointer): no press. "#" starts a
 // comment; blank lines are ignored. One line "seed N" (no time) may name the
 // seed of the run the file was recorded in; files without one still read. A
 // leading UTF-8 byte-order mark is skipped. A script is checked as a whole
@@ -23,7 +25,7 @@
 namespace session {
 
 enum class InputKind {
-    Down, Move, Up, Back, Menu, Accel, Background, Foreground,
+    Down, Move, Up, Cancel, Back, Menu, Accel, Background, Foreground,
     // The host's own controls: a right click (back), Esc (back, or on the
     // main menu the quit question), F1 (the controls, or the menu key in a
     // minigame).

@@ -66,6 +66,7 @@ void ScriptPlayer::deliverDue(double now, InputRouter& router, MotionSources& mo
             case InputKind::Down: router.pointerDown(px, false); break;
             case InputKind::Move: router.pointerMove(px, false); break;
             case InputKind::Up: router.pointerUp(px, false); break;
+            case InputKind::Cancel: router.pointerCancel(false); break;
             case InputKind::Back: router.key(engine::Key::Back, false); break;
             case InputKind::Menu: router.key(engine::Key::Menu, false); break;
             case InputKind::Accel: motion.setScripted({e.x, e.y, e.z}); break;

@@ -3,6 +3,12 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
+#include <algorithm>
+
 #include "session/Gamepads.h"
 #include "session/GameWindow.h"
 #include "session/HostControls.h"
@@ -12,8 +18,40 @@
 
 namespace session {
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// SDL hears the page's touchcancel on the canvas and passes it on as a lifted
+// finger. The document hears it first (capture) and notes the fingers the
+// browser took away; SDL's handler still runs.
+EM_BOOL noteCancelledTouches(int, const EmscriptenTouchEvent* event, void* pump) {
+    for (int i = 0; i < event->numTouches; ++i)
+        if (event->touches[i].isChanged)
+            static_cast<SdlEventPump*>(pump)->noteCancelledFinger(static_cast<long long>(event->touches[i].identifier));
+    return EM_FALSE;
+}
+}  // namespace
+#endif
+
+SdlEventPump::~SdlEventPump() {
+#ifdef __EMSCRIPTEN__
+    if (hearsCancels_) emscripten_set_touchcancel_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+#endif
+}
+
+void SdlEventPump::cancelPress() {
+    if (!mouseDown_ && fingerId_ < 0) return;
+    mouseDown_ = false;
+    fingerId_ = -1;
+    router_.pointerCancel(true);
+}
+
 void SdlEventPump::windowEvent(unsigned char event) {
     switch (event) {
+        case SDL_WINDOWEVENT_LEAVE:
+            // The pointer left mid-press and the window did not keep it: the
+            // button's release will never come here.
+            if (mouseDown_) cancelPress();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             router_.setBackgroundReason(InputRouter::Minimised, true);
             break;
@@ -24,6 +62,7 @@ void SdlEventPump::windowEvent(unsigned char event) {
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            cancelPress();  // another window took the pointer and the keys mid-press
             router_.setBackgroundReason(InputRouter::FocusLost, true);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -70,6 +109,11 @@ bool SdlEventPump::poll() {
     auto fingerAt = [this](const SDL_TouchFingerEvent& f) {
         return engine::Vec2{f.x * window_.pixelSize().width, f.y * window_.pixelSize().height};
     };
+#ifdef __EMSCRIPTEN__
+    if (!hearsCancels_)
+        hearsCancels_ = emscripten_set_touchcancel_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE,
+                                                            noteCancelledTouches) == EMSCRIPTEN_RESULT_SUCCESS;
+#endif
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -110,11 +154,17 @@ bool SdlEventPump::poll() {
                 if (static_cast<long long>(ev.tfinger.fingerId) != fingerId_) break;
                 router_.pointerMove(fingerAt(ev.tfinger), true);
                 break;
-            case SDL_FINGERUP:
-                if (static_cast<long long>(ev.tfinger.fingerId) != fingerId_) break;
+            case SDL_FINGERUP: {
+                const long long id = static_cast<long long>(ev.tfinger.fingerId);
+                if (id != fingerId_) break;
+                if (std::find(cancelledFingers_.begin(), cancelledFingers_.end(), id) != cancelledFingers_.end()) {
+                    cancelPress();
+                    break;
+                }
                 fingerId_ = -1;
                 router_.pointerUp(fingerAt(ev.tfinger), true);
                 break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 keyEvent(ev.key.keysym.sym, ev.type == SDL_KEYDOWN, ev.key.repeat != 0, ev.key.keysym.mod);
@@ -124,6 +174,7 @@ bool SdlEventPump::poll() {
                 break;
         }
     }
+    cancelledFingers_.clear();  // their SDL events came in this poll
     return !quit_;
 }
 

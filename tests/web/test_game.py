@@ -155,6 +155,23 @@ class Touch(GameTest):
         self.shot("flies_squashed")
 
 
+    def test_a_touch_the_browser_cancels_presses_nothing(self):
+        """SDL reads a touchcancel as a lifted finger: the game must not. A
+        finger on the main menu's play button that the browser takes away
+        (a system gesture) opens nothing; a lifted one opens the play menu."""
+        self.game.open()
+        page = self.game.page
+        start = page.mark()
+        page.touch("touchStart", *self.game.to_css(44, 144))
+        self.game.frames(5)
+        page.send("Input.dispatchTouchEvent", {"type": "touchCancel", "touchPoints": []})
+        self.game.frames(40)
+        opened = [t for t in page.traces(start) if t.get("kind") == "scene" and t["layers"][0] == "MenuPlay"]
+        self.assertEqual(opened, [], "a cancelled touch opened the play menu")
+        self.game.tap(44, 144)
+        self.game.wait_scene("MenuPlay")
+
+
 class Back(GameTest):
     def test_escape_backspace_and_the_browsers_back_gesture_are_the_back_key(self):
         self.game.open()
