@@ -187,6 +187,7 @@ void OnlineHost::send(const QueuedReport& report) {
         if (s >= 200 && s < 300) {
             serviceUp();
             records_.remove(copy.requestId);
+            if (copy.kind == QueuedReport::Kind::Unlock) unlocked_.insert({copy.account, copy.id});
             if (copy.kind == QueuedReport::Kind::Save && copy.account == records_.signedIn()) {
                 // The service's merge holds more than this device had: the game catches up.
                 std::string merged = stringOf(parse(response.body), "save");
@@ -304,6 +305,7 @@ void OnlineHost::updateState(const std::string& saveString) {
 
 void OnlineHost::unlockAchievement(const std::string& id) {
     if (!isSignedIn()) return;  // the service drops reports made while signed out
+    if (unlocked_.count({records_.signedIn(), id})) return;
     QueuedReport r;
     r.kind = QueuedReport::Kind::Unlock;
     r.id = id;

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -83,7 +84,10 @@ private:
     bool down_ = false;            // the last try found no service
     int failures_ = 0;
     Clock::time_point retryAt_{};
-    std::map<int, std::string> boardSpans_;  // the span each board panel asked for last
+    std::map<int, std::string> boardSpans_;
+    // Unlocks the service has confirmed this run (account, id): the game
+    // reports some after every win or coin, and the service has them already.
+    std::set<std::pair<std::string, std::string>> unlocked_;  // the span each board panel asked for last
     std::shared_ptr<bool> alive_;  // answers that come after the host is gone are dropped
 };
 
