@@ -34,6 +34,8 @@ struct Options {
     double seconds = 30;      // length of the play phase
     int workers = 48;         // connections in the play phase (each holds a server thread)
     int signinWorkers = 8;    // connections in the sign-in phase
+    int signinShare = 5;      // sign-ins per 1000 requests of the play phase
+    std::string tokensFile;   // reuse the tokens of an earlier run (or keep this run's)
 };
 
 struct Sample {
@@ -114,6 +116,8 @@ int main(int argc, char** argv) {
         else if (a == "--seconds") o.seconds = std::atof(v.c_str());
         else if (a == "--workers") o.workers = std::atoi(v.c_str());
         else if (a == "--signin-workers") o.signinWorkers = std::atoi(v.c_str());
+        else if (a == "--signin-share") o.signinShare = std::atoi(v.c_str());
+        else if (a == "--tokens") o.tokensFile = v;
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;
@@ -123,8 +127,20 @@ int main(int argc, char** argv) {
 
     // Phase 1: every player signs in (closed loop, as fast as the service goes).
     std::vector<std::string> tokens(static_cast<std::size_t>(o.players));
+    bool haveTokens = false;
+    if (!o.tokensFile.empty()) {
+        if (FILE* f = std::fopen(o.tokensFile.c_str(), "r")) {
+            char line[128];
+            for (std::size_t i = 0; i < tokens.size() && std::fgets(line, sizeof line, f); ++i) {
+                tokens[i] = line;
+                while (!tokens[i].empty() && tokens[i].back() == '\n') tokens[i].pop_back();
+            }
+            std::fclose(f);
+            haveTokens = !tokens.back().empty();
+        }
+    }
     Stats signin;
-    std::atomic<int> next{0};
+    std::atomic<int> next{haveTokens ? o.players : 0};
     auto t0 = Clock::now();
     {
         std::vector<std::thread> ts;
@@ -147,7 +163,15 @@ int main(int argc, char** argv) {
         }
         for (auto& t : ts) t.join();
     }
-    report(signin, std::chrono::duration<double>(Clock::now() - t0).count(), "sign-in of every player");
+    if (!haveTokens) {
+        report(signin, std::chrono::duration<double>(Clock::now() - t0).count(), "sign-in of every player");
+        if (!o.tokensFile.empty()) {
+            if (FILE* f = std::fopen(o.tokensFile.c_str(), "w")) {
+                for (const std::string& t : tokens) std::fprintf(f, "%s\n", t.c_str());
+                std::fclose(f);
+            }
+        }
+    }
 
     // Phase 2: play at a fixed rate.
     Stats play;
@@ -194,7 +218,7 @@ int main(int argc, char** argv) {
                         op = "POST .../increment";
                         r = c.Post(std::string("/v1/achievements/") + kAchievements[rng() % 2] + "/increment", h,
                                    json{{"steps", 1}, {"request_id", rid}}.dump(), "application/json");
-                    } else if (pick < 995) {
+                    } else if (pick < 1000 - o.signinShare) {
                         op = "GET /v1/achievements";
                         r = c.Get("/v1/achievements", h);
                     } else {

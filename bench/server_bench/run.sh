@@ -6,21 +6,27 @@
 # generator on the rest. Prints requests/s and p50/p99 per endpoint.
 #   bench/server_bench/run.sh [--rate N] [--seconds N] [--players N] [--instances N]
 #                             [--server-cores LIST] [--pg-cores LIST] [--load-cores LIST]
+#                             [--repeats N]  (play phases after the one sign-in phase)
 # Loopback only; its cluster lives in build/server-release/server-load-pg and
 # is removed at the end.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-rate=2000 seconds=30 players=10000 instances=1
+rate=2000 seconds=30 players=10000 instances=1 repeats=1
 server_cores=0,1 pg_cores=2,3 load_cores=4-7
 while (($#)); do
   case "$1" in
     --rate) rate="$2" ;; --seconds) seconds="$2" ;; --players) players="$2" ;;
     --instances) instances="$2" ;; --server-cores) server_cores="$2" ;;
-    --pg-cores) pg_cores="$2" ;; --load-cores) load_cores="$2" ;;
+    --pg-cores) pg_cores="$2" ;; --load-cores) load_cores="$2" ;; --repeats) repeats="$2" ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift 2
 done
+
+# The machine may be shared: the benchmark's processes run at a raised
+# priority (as root) so that the cores they are pinned to are theirs.
+nice=()
+[ "$(id -u)" -eq 0 ] && nice=(nice -n -15)
 
 build="$here/build/server-release"
 cmake -S "$here/server" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -36,14 +42,14 @@ cleanup() {
 }
 trap cleanup EXIT
 "$fixture" destroy "$dir"
-url="$(taskset -c "$pg_cores" "$fixture" start "$dir")"
+url="$("${nice[@]}" taskset -c "$pg_cores" "$fixture" start "$dir")"
 export ZIPQUARRY_DATABASE_URL="$url"
 "$build/zipquarry-server" --migrate-only
 
 ports=()
 for i in $(seq 1 "$instances"); do
   log="$build/server-load-$i.log"
-  taskset -c "$server_cores" "$build/zipquarry-server" --port 0 --trust-proxy --threads 64 >"$log" 2>&1 &
+  "${nice[@]}" taskset -c "$server_cores" "$build/zipquarry-server" --port 0 --trust-proxy >"$log" 2>&1 &
   pids+=($!)
   for _ in $(seq 1 100); do grep -q listening "$log" && break; sleep 0.1; done
   ports+=("$(sed -n 's/.*127.0.0.1:\([0-9]*\).*/\1/p' "$log" | head -n 1)")
@@ -60,19 +66,26 @@ psql "$url" -q -c "INSERT INTO accounts (name, password_hash)
 
 echo "zipquarry-server: $instances instance(s) on cores $server_cores; PostgreSQL on cores $pg_cores;" \
   "load generator on cores $load_cores; $(nproc) cores on the machine"
-if [ "$instances" -gt 1 ]; then
-  # Several instances behind one address would need a proxy: the generator
-  # is run once per instance with its share of the rate.
-  share=$(python3 -c "print($rate / $instances)")
+# Every player signs in once (through the first instance); then each play
+# phase sends the planned rate, split evenly over the instances (one
+# generator each: several instances behind one address would need a proxy).
+tokens="$build/server-load-tokens.txt"
+rm -f "$tokens"
+"${nice[@]}" taskset -c "$load_cores" "$build/zq_server_load" --port "$port" --players "$players" \
+  --seconds 0 --tokens "$tokens" | sed -n '1,/^play/p' | grep -v '^play'
+share=$(python3 -c "print($rate / $instances)")
+for r in $(seq 1 "$repeats"); do
   gens=()
   for p in "${ports[@]}"; do
-    taskset -c "$load_cores" "$build/zq_server_load" --port "$p" --players "$players" --rate "$share" \
-      --seconds "$seconds" > "$build/server-load-gen-$p.txt" &
+    "${nice[@]}" taskset -c "$load_cores" "$build/zq_server_load" --port "$p" --players "$players" --rate "$share" \
+      --seconds "$seconds" --tokens "$tokens" > "$build/server-load-gen-$p.txt" &
     gens+=($!)
   done
   for g in "${gens[@]}"; do wait "$g"; done
-  for p in "${ports[@]}"; do echo "--- instance on port $p"; cat "$build/server-load-gen-$p.txt"; done
-else
-  taskset -c "$load_cores" "$build/zq_server_load" --port "$port" --players "$players" --rate "$rate" \
-    --seconds "$seconds"
-fi
+  echo "play phase $r of $repeats:"
+  for p in "${ports[@]}"; do
+    [ "$instances" -gt 1 ] && echo "--- instance on port $p"
+    cat "$build/server-load-gen-$p.txt"
+  done
+done
+rm -f "$tokens" "$build"/server-load-gen-*.txt

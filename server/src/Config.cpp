@@ -52,8 +52,9 @@ std::string usage() {
            "  --port N              port (ZIPQUARRY_PORT; default 8081; 0 picks a free one)\n"
            "  --origins LIST        page origins allowed by CORS, comma-separated\n"
            "                        (ZIPQUARRY_ORIGINS; e.g. https://play.example.org)\n"
-           "  --threads N           request threads (ZIPQUARRY_THREADS; default 16)\n"
-           "  --db-connections N    database connections (default: as many as threads)\n"
+           "  --threads N           request threads (ZIPQUARRY_THREADS; default 64); each open\n"
+           "                        connection holds one while it is open\n"
+           "  --db-connections N    database connections of this instance (default 16)\n"
            "  --db-wait SECONDS     how long start-up waits for the database (default 30)\n"
            "  --session-days N      days a sign-in lasts (ZIPQUARRY_SESSION_DAYS; default 30)\n"
            "  --max-body BYTES      largest request body (default 8192)\n"
@@ -158,7 +159,6 @@ bool parseConfig(int argc, char** argv, Config& c, std::string* error, bool* hel
         }
         n.set(v);
     }
-    if (c.dbConnections == 0) c.dbConnections = c.threads;
     c.origins = splitList(origins);
     for (const std::string& o : c.origins) {
         if (!originWellFormed(o)) {

@@ -23,8 +23,8 @@ struct Config {
     std::string bind = "127.0.0.1";     // --bind / ZIPQUARRY_BIND
     int port = 8081;                    // --port / ZIPQUARRY_PORT (0: any free port)
     std::vector<std::string> origins;   // --origins / ZIPQUARRY_ORIGINS, comma-separated
-    int threads = 16;                   // --threads / ZIPQUARRY_THREADS
-    int dbConnections = 0;              // --db-connections (0: as many as threads)
+    int threads = 64;                   // --threads / ZIPQUARRY_THREADS (one per open connection)
+    int dbConnections = 16;             // --db-connections
     int sessionDays = 30;               // --session-days / ZIPQUARRY_SESSION_DAYS
     std::size_t maxBody = 8192;         // --max-body (bytes)
     RateLimits rates;                   // --rate-address, --rate-auth, --rate-account, --rate-name

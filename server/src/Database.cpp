@@ -86,6 +86,15 @@ Lease Pool::acquire(std::chrono::milliseconds wait) {
     }
 }
 
+void Pool::warm(int n) {
+    std::vector<Lease> held;
+    try {
+        for (int i = 0; i < n && i < size_; ++i) held.push_back(acquire());
+    } catch (const DbError&) {
+        // The rest connect on demand.
+    }
+}
+
 void Pool::dropIdle() {
     std::vector<std::unique_ptr<Connection>> closing;
     {

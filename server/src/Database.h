@@ -88,6 +88,9 @@ public:
     // Waits for a free connection (at most `wait`), connecting one when the
     // pool has room; throws DbError{unavailable} when none can be had.
     Lease acquire(std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
+    // Opens up to n connections now (a new connection costs the database a
+    // process and a password check: better before the first requests).
+    void warm(int n);
     // Closes the idle connections (after the database went away, they are
     // all broken); the next requests connect afresh.
     void dropIdle();

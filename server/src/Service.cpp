@@ -222,10 +222,7 @@ Service::Reply Service::serve(Request& r, Needs needs, bool body, Handler h) {
             // Given back before the handler runs, which takes its own: a
             // request never holds two connections of one pool at once.
             Lease c = pool_.acquire();
-            if (auto limited = count(*c, {{"a:" + r.address, config_.rates.perAddress}})) return *limited;
-            if (needs != Needs::Nothing) {
-                if (auto refused = authenticate(*c, r, needs == Needs::OptionalPlayer)) return *refused;
-            }
+            if (auto refused = admit(*c, r, needs)) return *refused;
         }
         return (this->*h)(r);
     } catch (const Refusal& e) {
@@ -253,21 +250,56 @@ std::optional<Service::Reply> Service::count(Connection& c, const std::vector<st
     return std::nullopt;
 }
 
-std::optional<Service::Reply> Service::authenticate(Connection& c, Request& r, bool optional) {
-    std::string header = r.http.get_header_value("Authorization");
-    if (header.empty() && optional) return std::nullopt;
-    const std::string prefix = "Bearer ";
-    std::string token = header.rfind(prefix, 0) == 0 ? header.substr(prefix.size()) : "";
-    Reply unauthorized{401, errorBody("unauthorized", "sign in again: the session is missing, unknown or expired")};
-    if (!tokenWellFormed(token)) return unauthorized;
-    std::string hash = sha256Hex(token);
-    Result found = c.exec(
-        "SELECT s.account_id, a.name, to_char(s.expires_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') "
-        "FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = $1 AND s.expires_at > now()",
-        {hash});
-    if (found.rows() == 0) return unauthorized;
-    r.player = Player{found.integer(0, 0), found.text(0, 1), found.text(0, 2), hash};
-    return count(c, {{"u:" + std::to_string(r.player.id), config_.rates.perAccount}});
+std::optional<Service::Reply> Service::admit(Connection& c, Request& r, Needs needs) {
+    // The token, when the route takes one.
+    Param tokenHash;
+    if (needs != Needs::Nothing) {
+        std::string header = r.http.get_header_value("Authorization");
+        const std::string prefix = "Bearer ";
+        std::string token = header.rfind(prefix, 0) == 0 ? header.substr(prefix.size()) : "";
+        bool absent = header.empty() && needs == Needs::OptionalPlayer;
+        if (!absent) {
+            if (!tokenWellFormed(token))
+                return Reply{401, errorBody("unauthorized", "sign in again: the session is missing, unknown or expired")};
+            tokenHash = sha256Hex(token);
+        }
+    }
+    // One round trip: the address's counter, the session's player and that
+    // player's counter.
+    std::int64_t now = nowSeconds();
+    Param addressKey = config_.rates.perAddress > 0 ? Param("a:" + r.address) : std::nullopt;
+    Param countPlayer = config_.rates.perAccount > 0 ? Param("1") : std::nullopt;
+    Result row = c.exec(
+        "WITH a AS (INSERT INTO rate_counters (key, window_start, hits) SELECT $1::text, $2::int, 1 "
+        "  WHERE $1::text IS NOT NULL ON CONFLICT (key, window_start) DO UPDATE "
+        "  SET hits = rate_counters.hits + 1 RETURNING hits), "
+        "p AS (SELECT s.account_id, n.name, "
+        "  to_char(s.expires_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') AS expires "
+        "  FROM sessions s JOIN accounts n ON n.id = s.account_id "
+        "  WHERE $3::text IS NOT NULL AND s.token_hash = $3::text AND s.expires_at > now()), "
+        "u AS (INSERT INTO rate_counters (key, window_start, hits) SELECT 'u:' || account_id, $2::int, 1 FROM p "
+        "  WHERE $4::text IS NOT NULL ON CONFLICT (key, window_start) DO UPDATE "
+        "  SET hits = rate_counters.hits + 1 RETURNING hits) "
+        "SELECT (SELECT hits FROM a), p.account_id, p.name, p.expires, (SELECT hits FROM u) "
+        "FROM (VALUES (1)) AS one (x) LEFT JOIN p ON true",
+        {addressKey, std::to_string(now / 60), tokenHash, countPlayer});
+    auto over = [&](int col, int limit) { return limit > 0 && !row.isNull(0, col) && row.integer(0, col) > limit; };
+    if (over(0, config_.rates.perAddress)) {
+        Reply reply{429, errorBody("rate_limited", "too many requests; wait a minute")};
+        reply.retryAfter = static_cast<int>(60 - now % 60);
+        return reply;
+    }
+    if (tokenHash) {
+        if (row.isNull(0, 1))
+            return Reply{401, errorBody("unauthorized", "sign in again: the session is missing, unknown or expired")};
+        r.player = Player{row.integer(0, 1), row.text(0, 2), row.text(0, 3), *tokenHash};
+        if (over(4, config_.rates.perAccount)) {
+            Reply reply{429, errorBody("rate_limited", "too many requests; wait a minute")};
+            reply.retryAfter = static_cast<int>(60 - now % 60);
+            return reply;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string Service::startSession(Connection& c, long long accountId) {

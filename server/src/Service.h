@@ -51,7 +51,9 @@ private:
     // Counts a request against each key's per-minute limit; the 429 reply
     // when one is over.
     std::optional<Reply> count(Connection& c, const std::vector<std::pair<std::string, int>>& limits);
-    std::optional<Reply> authenticate(Connection& c, Request& r, bool optional);
+    // The address's rate limit, then the player's session (when the route
+    // needs or accepts one) and the player's rate limit: the refusal, if any.
+    std::optional<Reply> admit(Connection& c, Request& r, Needs needs);
     std::string startSession(Connection& c, long long accountId);
 
     Reply health(Request& r);

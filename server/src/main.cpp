@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     Pool pool(config.databaseUrl, config.dbConnections);
     std::unique_ptr<Pool> readPool;
     if (!config.readDatabaseUrl.empty()) readPool = std::make_unique<Pool>(config.readDatabaseUrl, config.dbConnections);
+    pool.warm(config.dbConnections);
+    if (readPool) readPool->warm(config.dbConnections);
     Service service(config, pool, readPool.get());
     httplib::Server http;
     int threads = config.threads;
