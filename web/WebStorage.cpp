@@ -17,6 +17,8 @@ void saveStorageNow() {
 void installStorageSaving() {
     engine::KeyValueStore::shared().setFlushListener(saveStorageNow);
     host::setFileWrittenListener(saveStorageNow);
+    // What the session wrote while it started (the ?lang= setting) is saved too.
+    saveStorageNow();
 }
 
 }  // namespace web

@@ -218,6 +218,23 @@ class Device(PageTest):
                                "document.dispatchEvent(new Event('visibilitychange'))" % hidden)
         self.page.wait_console(lambda t: t == "stub: visible 1", 5, "the page shown again", mark)
         self.assertEqual([l for l in self.stub_lines(mark) if l.startswith("visible")], ["visible 0", "visible 1"])
+        # The page lifecycle's freeze and resume come on the document.
+        mark = self.page.mark()
+        for event in ("freeze", "resume"):
+            self.page.evaluate("document.dispatchEvent(new Event('%s'))" % event)
+        self.page.wait_console(lambda t: t == "stub: visible 1", 5, "the page resumed", mark)
+        self.assertEqual([l for l in self.stub_lines(mark) if l.startswith("visible")], ["visible 0", "visible 1"])
+
+
+class NoServiceWorker(PageTest):
+    def test_a_page_opened_as_a_file_starts_without_offline_copies(self):
+        mark = self.page.navigate("file://" + os.path.join(root, "index.html"))
+        self.page.wait_console(lambda t: t.startswith("stub: main "), 10, "the program's start", mark)
+        self.page.wait_true("document.getElementById('cover').classList.contains('ready')", 5, "the cover's tap prompt")
+        self.page.wait_console(lambda t: t.startswith("page: no offline copies on this page (file:"), 5,
+                               "the page's note that it keeps no offline copies", mark)
+        # (online.js's look for the site's config.json fails on a file:// page, as it may.)
+        self.assertEqual([e for e in self.page.errors if "config.json" not in e], [])
 
 
 if __name__ == "__main__":
