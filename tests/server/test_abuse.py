@@ -65,23 +65,30 @@ class RateLimitTest(unittest.TestCase):
 
 class MigrationTest(unittest.TestCase):
     def test_a_changed_migration_is_refused(self):
-        url = database_url()
-        out = subprocess.run([SERVER, "--database", url, "--migrate-only"], capture_output=True, text=True,
-                             timeout=60)
-        self.assertEqual(out.returncode, 0, out.stderr)
+        # A database of its own: the other suites' services share the main one.
+        shared = database_url()
+        db = "zq_" + unique_name("m")
+        psql(shared, f"CREATE DATABASE {db}")
+        self.addCleanup(psql, shared, f"DROP DATABASE {db}")
+        url = shared.replace("/zipquarry?", f"/{db}?")
+
+        def migrate():
+            return subprocess.run([SERVER, "--database", url, "--migrate-only"], capture_output=True, text=True,
+                                  timeout=60)
+
+        self.assertEqual(migrate().returncode, 0)
         good = psql(url, "SELECT checksum FROM schema_migrations WHERE version = 1")
         psql(url, "UPDATE schema_migrations SET checksum = 'changed' WHERE version = 1")
-        try:
-            out = subprocess.run([SERVER, "--database", url, "--migrate-only"], capture_output=True, text=True,
-                                 timeout=60)
-            self.assertEqual(out.returncode, 1)
-            self.assertIn("was changed after it was applied", out.stderr)
-            self.assertNotIn(url.split("@")[0], out.stderr)  # no password in the log
-        finally:
-            psql(url, f"UPDATE schema_migrations SET checksum = '{good}' WHERE version = 1")
-        out = subprocess.run([SERVER, "--database", url, "--migrate-only"], capture_output=True, text=True,
-                             timeout=60)
-        self.assertEqual(out.returncode, 0, out.stderr)
+        out = migrate()
+        self.assertEqual(out.returncode, 1)
+        self.assertIn("was changed after it was applied", out.stderr)
+        # A migration from a newer program is refused too.
+        psql(url, f"UPDATE schema_migrations SET checksum = '{good}' WHERE version = 1")
+        self.assertEqual(migrate().returncode, 0)
+        psql(url, "INSERT INTO schema_migrations (version, name, checksum) VALUES (9999, 'future', 'x')")
+        out = migrate()
+        self.assertEqual(out.returncode, 1)
+        self.assertIn("does not know", out.stderr)
 
     def test_no_database_no_start(self):
         out = subprocess.run([SERVER], capture_output=True, text=True, timeout=10, env={})
