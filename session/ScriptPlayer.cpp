@@ -59,6 +59,7 @@ std::optional<InputScript> readInputScriptFile(const std::string& path, std::str
 
 void ScriptPlayer::deliverDue(double now, InputRouter& router, MotionSources& motion) {
     const engine::View& view = engine::View::shared();
+    if (pad_) pad_->playWaiting();  // the pad plugged in last frame has been seen since
     while (next_ < script_.events.size() && script_.events[next_].ms <= now + 1e-6) {
         const InputEvent& e = script_.events[next_++];
         engine::Vec2 px = view.designToView({static_cast<float>(e.x), static_cast<float>(e.y)});

@@ -73,13 +73,27 @@ void VirtualPad::stick(SDL_GameControllerAxis x, SDL_GameControllerAxis y, doubl
     SDL_JoystickSetVirtualAxis(joystick_, y, axisValue(-fy));  // files say y up; SDL's y grows downward
 }
 
+void VirtualPad::playWaiting() {
+    std::vector<InputEvent> due = std::move(waiting_);
+    waiting_.clear();
+    for (const InputEvent& e : due) play(e);
+}
+
 bool VirtualPad::play(const InputEvent& e) {
+    if (!waiting_.empty()) {  // in order, after what waits
+        waiting_.push_back(e);
+        return true;
+    }
     if (e.kind == InputKind::PadDisconnect) {
         disconnect();
         return true;
     }
-    connect();  // any pad event plugs the pad in first
-    if (!joystick_) return false;
+    if (!joystick_) {
+        connect();  // any pad event plugs the pad in first
+        if (!joystick_) return false;
+        if (e.kind != InputKind::PadConnect) waiting_.push_back(e);
+        return true;
+    }
     switch (e.kind) {
         case InputKind::PadLeftStick: stick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, e.x, e.y); break;
         case InputKind::PadRightStick: stick(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY, e.x, e.y); break;

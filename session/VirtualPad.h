@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "session/InputScript.h"
 
 namespace session {
@@ -18,7 +20,11 @@ public:
     VirtualPad& operator=(const VirtualPad&) = delete;
 
     // One pad- event of an input file; false (with a log line) when SDL has no virtual joystick to give.
+    // The event that plugs the pad in waits for the next frame: SDL's
+    // controllers take what a pad holds when they open as its starting state.
     bool play(const InputEvent& event);
+    // At the start of each frame's script: what waited for the pad to be seen.
+    void playWaiting();
     bool connected() const { return joystick_ != nullptr; }
 
 private:
@@ -27,6 +33,7 @@ private:
     void stick(SDL_GameControllerAxis x, SDL_GameControllerAxis y, double fx, double fy);
 
     SDL_Joystick* joystick_ = nullptr;
+    std::vector<InputEvent> waiting_;
     int deviceIndex_ = -1;
     bool initialised_ = false;
 };

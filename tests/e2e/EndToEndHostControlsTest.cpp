@@ -203,3 +203,25 @@ TEST(E2EHostControls, AVirtualGamepadTiltsTheBallAndTapsAButton) {
     EXPECT_FALSE(reddish(left)) << show(left);
     EXPECT_TRUE(reddish(edge)) << "and lies at the right edge: " << show(edge);
 }
+
+TEST(E2EHostControls, ARecordingOfTheHostsControlsReplaysTheSameRun) {
+    // The strip's Back, Esc's quit question and its Cancel, F1's list closed, a right click, a pad's B.
+    const std::string input = std::string(kToPlayMenu) + "800 tap " + kStripBack + "\n1300 escape\n1700 tap 96 88\n" +
+                              "2200 f1\n2700 tap 160 88\n3200 tap 44 144\n3700 rightclick 10 10\n" +
+                              "4200 tap 44 144\n4600 pad-press b\n4650 pad-release b\n";
+    std::string dir = freshDir("host-record");
+    const std::string recording = dir + "/recorded.txt";
+    GameRun first = runGame(freshDir("host-record-1"), {"--strip", "--seconds", "5", "--record", recording}, input);
+    ASSERT_EQ(first.status, 0) << first.stderrText;
+    GameRun again = runGame(freshDir("host-record-2"), {"--strip", "--seconds", "5", "--input", recording});
+    ASSERT_EQ(again.status, 0) << again.stderrText;
+    auto scenes = [](const GameRun& run) {
+        std::vector<std::string> out;
+        for (const auto& [t, names] : run.scenes()) out.push_back(std::to_string(static_cast<int>(t)) + " " + names);
+        return out;
+    };
+    EXPECT_EQ(scenes(first), scenes(again));
+    EXPECT_EQ(scenes(first).size(), 7u) << ::testing::PrintToString(scenes(first));
+    EXPECT_TRUE(again.logContains("host: quit cancelled"));
+    EXPECT_TRUE(again.logContains("host: shows the controls"));
+}
