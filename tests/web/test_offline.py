@@ -24,7 +24,12 @@ from server import StaticServer  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ.get("ZQ_SOURCE_DIR") or os.path.join(HERE, "..", "..")
 PHONE = (390, 844, 3)
-KEPT = "navigator.serviceWorker.controller !== null"
+KEPT_LINE = "page: the game is kept for playing offline"
+
+
+def wait_kept(game, what="the service worker to keep the site"):
+    game.page.wait_console(lambda t: t == KEPT_LINE, 90, what, game.start)
+    game.page.wait_true("navigator.serviceWorker.controller !== null", 5, "the worker to serve the page")
 
 
 def setUpModule():
@@ -58,7 +63,7 @@ class SiteTest(unittest.TestCase):
         shutil.rmtree(self.root, ignore_errors=True)
 
     def wait_kept(self):
-        self.game.page.wait_true(KEPT, 90, "the service worker to keep the site")
+        wait_kept(self.game)
 
 
 class Offline(SiteTest):
@@ -67,11 +72,28 @@ class Offline(SiteTest):
         self.wait_kept()
         names = set(offline_site.read_build(self.site)["files"])
         self.assertTrue({"index.html", "zipquarry.js", "zipquarry.wasm"} <= names, names)
+        # Every pack of the player's language comes behind the menu, through the worker.
+        self.game.page.wait_true("Object.values(Module.zqPacks.states()).filter(s => s !== 'here').length <= 13",
+                                 60, "the packs of the player's language")
         self.server.close()
         # A plain load (a hard reload would pass the worker by).
         self.game.open()
         self.game.sleep_frames(0.3)
+        kept = self.game.page.evaluate(KEPT_FILES, await_promise=True)
+        self.assertIn("packs/game-1-En-", " ".join(kept))
+        self.assertEqual([k for k in kept if "-Es-" in k], [], "the other language's packs were fetched")
         self.assertEqual(errors(self.game.page), [])
+
+
+# The paths the worker's cache holds.
+KEPT_FILES = """
+(async () => {
+  const out = [];
+  for (const name of await caches.keys())
+    for (const request of await (await caches.open(name)).keys()) out.push(new URL(request.url).pathname.slice(1));
+  return out;
+})()
+"""
 
 
 class Update(SiteTest):
@@ -164,7 +186,7 @@ class Bundle(unittest.TestCase):
 
         self.game = GamePage(browser, SubPath(), *PHONE)
         self.game.open()
-        self.game.page.wait_true(KEPT, 90, "the service worker to keep the site under its sub-path")
+        wait_kept(self.game, "the service worker to keep the site under its sub-path")
         scope = self.game.page.evaluate("navigator.serviceWorker.getRegistration().then(r => r.scope)",
                                         await_promise=True)
         self.assertEqual(scope, "http://127.0.0.1:%d/games/zipquarry/" % port)

@@ -4,6 +4,12 @@
 // SHA-256, so a new build is a new worker to the browser, which installs it
 // in the background while the old one keeps serving. The page offers the new
 // build at the main menu and asks it to take over ("activate").
+//
+// The asset packs (*.pack) are not all fetched at install: a player needs
+// only their language's, which the page fetches itself behind the menu. Each
+// is kept when the page fetches it through the worker, or, fetched before
+// the worker served the page, when the page names it ("keep"); a pack an
+// earlier build kept with the same hash is carried over at install.
 "use strict";
 
 var BUILD = /*@ZQ_BUILD@*/null;
@@ -11,6 +17,7 @@ var PREFIX = "zipquarry-";
 var CACHE = PREFIX + BUILD.build;
 var SCOPE = new URL(self.registration.scope);
 var HASH_HEADER = "X-Zq-Sha256";
+var ON_DEMAND = /\.pack$/;
 
 function fileOf(url) {
   if (url.origin !== SCOPE.origin || url.pathname.indexOf(SCOPE.pathname) !== 0) return null;
@@ -64,13 +71,17 @@ function fetchChecked(name, want) {
   });
 }
 
-function keep(cache, name) {
+// onlyKept: a pack the player may never need is carried over, not fetched.
+function keep(cache, name, onlyKept) {
   var want = BUILD.files[name];
   return cache.match(urlOf(name)).then(function (have) {
     if (have && have.headers.get(HASH_HEADER) === want.sha256) return null;
     return keptCopy(name, want.sha256).then(function (copy) {
-      return copy || fetchChecked(name, want);
-    }).then(function (response) { return cache.put(urlOf(name), response); });
+      if (copy || onlyKept) return copy;
+      return fetchChecked(name, want);
+    }).then(function (response) {
+      return response ? cache.put(urlOf(name), response) : null;
+    });
   });
 }
 
@@ -82,7 +93,7 @@ self.addEventListener("install", function (event) {
     function worker() {
       if (next >= names.length) return Promise.resolve();
       var name = names[next++];
-      return keep(cache, name).then(worker);
+      return keep(cache, name, ON_DEMAND.test(name)).then(worker);
     }
     return Promise.all([worker(), worker(), worker()]);
   }));
@@ -98,6 +109,20 @@ self.addEventListener("activate", function (event) {
 self.addEventListener("message", function (event) {
   var m = event.data || {};
   if (m.zq === "activate") self.skipWaiting();
+  // The files the page fetched before this worker served it: kept now.
+  if (m.zq === "keep" && Array.isArray(m.urls)) {
+    var names = m.urls.map(function (u) {
+      try { return fileOf(new URL(String(u))); } catch (e) { return null; }
+    }).filter(function (n, i, all) { return n && all.indexOf(n) === i; });
+    var done = caches.open(CACHE).then(function (cache) {
+      return Promise.all(names.map(function (n) {
+        return keep(cache, n, false).catch(function () {});
+      }));
+    }).then(function () {
+      if (event.source) event.source.postMessage({ zq: "kept", files: names.length });
+    });
+    event.waitUntil(done);
+  }
 });
 
 self.addEventListener("fetch", function (event) {
@@ -107,8 +132,13 @@ self.addEventListener("fetch", function (event) {
   var name = fileOf(url);
   if (!name) return;  // not the site's own file (an input file, say): the network's
   event.respondWith(caches.open(CACHE).then(function (cache) {
-    return cache.match(urlOf(name));
-  }).then(function (hit) {
-    return hit || fetch(request);
+    return cache.match(urlOf(name)).then(function (hit) {
+      if (hit) return hit;
+      if (!ON_DEMAND.test(name)) return fetch(request);
+      // A pack not kept yet: fetched, checked and kept on its way to the page.
+      return fetchChecked(name, BUILD.files[name]).then(function (response) {
+        return cache.put(urlOf(name), response.clone()).then(function () { return response; });
+      }, function () { return fetch(request); });
+    });
   }));
 });

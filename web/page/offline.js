@@ -39,13 +39,24 @@ var ZqOffline = (function () {
   }
 
   var watched = [];
+  // The files this page fetched before a worker served it (the first visit):
+  // the worker keeps them, so the next load finds them without a network.
+  var keptAsked = false;
+  function keepWhatWasFetched() {
+    var worker = navigator.serviceWorker.controller;
+    if (!worker || keptAsked) return;
+    keptAsked = true;
+    var urls = performance.getEntriesByType("resource").map(function (e) { return e.name; });
+    worker.postMessage({ zq: "keep", urls: urls });
+  }
+
   function watch(worker) {
     if (!worker || watched.indexOf(worker) >= 0) return;
     watched.push(worker);
     var update = !!navigator.serviceWorker.controller;
     worker.addEventListener("statechange", function () {
       if (worker.state === "installed" && update) offer();
-      if (worker.state === "activated" && !update) log("the game is kept for playing offline");
+      if (worker.state === "activated" && !update && navigator.serviceWorker.controller) keepWhatWasFetched();
       if (worker.state === "redundant" && !updating) log("a new version could not be fetched; the next visit tries again");
     });
   }
@@ -58,10 +69,15 @@ var ZqOffline = (function () {
     }
     navigator.serviceWorker.addEventListener("controllerchange", function () {
       if (updating) location.reload();
+      else keepWhatWasFetched();
+    });
+    navigator.serviceWorker.addEventListener("message", function (event) {
+      if (event.data && event.data.zq === "kept") log("the game is kept for playing offline");
     });
     navigator.serviceWorker.register("sw.js", { scope: "./", updateViaCache: "none" }).then(function (reg) {
       registration = reg;
       lastCheck = Date.now();
+      keepWhatWasFetched();
       if (reg.waiting && navigator.serviceWorker.controller) offer();
       watch(reg.installing);
       reg.addEventListener("updatefound", function () { watch(reg.installing); });
