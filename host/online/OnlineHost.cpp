@@ -18,7 +18,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int kTop = 10;
-constexpr std::chrono::seconds kLongestPause{30};
+constexpr std::chrono::seconds kLongestPause{15};
 
 // A path segment with everything but unreserved characters escaped.
 std::string segment(const std::string& text) {
@@ -115,9 +115,12 @@ void OnlineHost::beginFrame() {
 
 void OnlineHost::flush(std::chrono::milliseconds limit) {
     const Clock::time_point end = Clock::now() + limit;
+    // One more try now, whatever the pause: the service may be back.
+    const int failuresBefore = failures_;
+    retryAt_ = {};
     while (Clock::now() < end) {
         settings_.transport->poll();
-        if (down_) break;
+        if (failures_ > failuresBefore) break;  // still away: what waits goes next time
         pump();
         if (!sending_ && !signingIn_ && !loadSave_ && !records_.next() && settings_.transport->inFlight() == 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -8,7 +8,7 @@
 // thread. Reports (unlocks, increments, scores, save strings) go to a
 // durable outbox first (OnlineRecords) and leave it, oldest first, once the
 // service has taken them; while it cannot be reached they wait, retried
-// after a pause that grows to half a minute, and are sent when it is back.
+// after a pause that grows to 15 s, and are sent when it is back.
 #pragma once
 
 #include <chrono>

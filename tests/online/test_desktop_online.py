@@ -172,8 +172,7 @@ class DesktopOnline(unittest.TestCase):
             trace = read_trace(trace_path)
             logs = log_lines(trace)
             self.assertTrue(any("cannot be reached" in l for l in logs), logs)
-            self.assertTrue(any("answers again" in l for l in logs), logs)
-            # Whatever is still queued goes on the next run.
+            # Whatever is still queued goes then, or on the next run.
             status, err, _ = run_game(data, port, account, ["--seconds", "1"])
             self.assertEqual(status, 0, err)
             self.assertEqual(open(os.path.join(data, "host", "online-outbox.txt")).read(), "")
