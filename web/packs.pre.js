@@ -218,11 +218,13 @@ Module.zqPacks = (function () {
     pump();
   };
 
-  // Before main(): the index, then the start pack written into /assets.
-  function loadStart() {
-    addRunDependency("zq-packs");
+  // The index and the start pack are asked for as soon as this script runs,
+  // beside the program's own download (the runtime's preRun waits for the
+  // program to be compiled: fetched from there, the start pack came after
+  // it); preRun writes the start pack into /assets before main().
+  function fetchStart() {
     var status = Module.setStatus || function () {};
-    fetch("packs/index.json", { credentials: "same-origin", cache: "no-cache" })
+    return fetch("packs/index.json", { credentials: "same-origin", cache: "no-cache" })
       .then(function (r) {
         if (!r.ok) throw new Error("packs/index.json: the server answered " + r.status);
         return r.json();
@@ -242,10 +244,17 @@ Module.zqPacks = (function () {
           });
         };
         return attempt(0);
-      })
+      });
+  }
+  var startPack = fetchStart();
+  startPack.catch(function () {});  // said by loadStart, once the runtime can
+
+  function loadStart() {
+    addRunDependency("zq-packs");
+    startPack
       .then(function (bytes) {
         write(packs[0], bytes);
-        status("");
+        (Module.setStatus || function () {})("");
         removeRunDependency("zq-packs");
       })
       .catch(function (e) {
