@@ -56,6 +56,7 @@ std::string usage() {
            "                        connection holds one while it is open\n"
            "  --db-connections N    database connections of this instance (default 16)\n"
            "  --db-wait SECONDS     how long start-up waits for the database (default 30)\n"
+           "  --upkeep-seconds N    how often expired sessions and old counters go (default 60)\n"
            "  --session-days N      days a sign-in lasts (ZIPQUARRY_SESSION_DAYS; default 30)\n"
            "  --max-body BYTES      largest request body (default 8192)\n"
            "  --rate-address N      requests a minute from one address (default 600)\n"
@@ -79,7 +80,7 @@ bool parseConfig(int argc, char** argv, Config& c, std::string* error, bool* hel
     };
     std::string port = env("ZIPQUARRY_PORT"), threads = env("ZIPQUARRY_THREADS"),
                 days = env("ZIPQUARRY_SESSION_DAYS");
-    std::string dbWait, dbConnections, maxBody, rAddr, rAuth, rAcct, rName, ops, mem, cap;
+    std::string upkeep, dbWait, dbConnections, maxBody, rAddr, rAuth, rAcct, rName, ops, mem, cap;
     c.databaseUrl = env("ZIPQUARRY_DATABASE_URL");
     c.readDatabaseUrl = env("ZIPQUARRY_READ_DATABASE_URL");
     if (!env("ZIPQUARRY_BIND").empty()) c.bind = env("ZIPQUARRY_BIND");
@@ -109,6 +110,7 @@ bool parseConfig(int argc, char** argv, Config& c, std::string* error, bool* hel
         else if (a == "--threads") ok = value(threads);
         else if (a == "--db-connections") ok = value(dbConnections);
         else if (a == "--db-wait") ok = value(dbWait);
+        else if (a == "--upkeep-seconds") ok = value(upkeep);
         else if (a == "--session-days") ok = value(days);
         else if (a == "--max-body") ok = value(maxBody);
         else if (a == "--rate-address") ok = value(rAddr);
@@ -139,6 +141,7 @@ bool parseConfig(int argc, char** argv, Config& c, std::string* error, bool* hel
         {"--port", port, 0, 65535, [&](long long x) { c.port = static_cast<int>(x); }},
         {"--threads", threads, 1, 1024, [&](long long x) { c.threads = static_cast<int>(x); }},
         {"--db-connections", dbConnections, 1, 1000, [&](long long x) { c.dbConnections = static_cast<int>(x); }},
+        {"--upkeep-seconds", upkeep, 1, 86400, [&](long long x) { c.upkeepSeconds = static_cast<int>(x); }},
         {"--db-wait", dbWait, 0, 3600, [&](long long x) { c.dbWaitSeconds = static_cast<int>(x); }},
         {"--session-days", days, 1, 3650, [&](long long x) { c.sessionDays = static_cast<int>(x); }},
         {"--max-body", maxBody, 1024, 1 << 20, [&](long long x) { c.maxBody = static_cast<std::size_t>(x); }},

@@ -33,6 +33,7 @@ struct Config {
     int levelCap = 0;                   // --level-cap (0: none)
     bool accessLog = false;             // --access-log
     bool migrateOnly = false;           // --migrate-only
+    int upkeepSeconds = 60;             // --upkeep-seconds: how often old rows are removed
     int dbWaitSeconds = 30;             // --db-wait: how long start-up waits for the database
 };
 

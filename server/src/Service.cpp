@@ -1,6 +1,7 @@
 #include "Service.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -162,10 +163,28 @@ void Service::install(httplib::Server& s) {
     }));
 }
 
+namespace {
+// A page of the service's own origin (the page and the API served by one
+// site, e.g. the API under /api/ behind the same proxy): its Origin names the
+// host the browser sent the request to. A page elsewhere cannot make a
+// browser claim another origin.
+bool sameOrigin(const std::string& origin, const httplib::Request& req) {
+    std::size_t scheme = origin.find("://");
+    std::string host = req.get_header_value("Host");
+    if (scheme == std::string::npos || host.empty()) return false;
+    std::string authority = origin.substr(scheme + 3);
+    if (authority.size() != host.size()) return false;
+    for (std::size_t i = 0; i < host.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(authority[i])) != std::tolower(static_cast<unsigned char>(host[i])))
+            return false;
+    return true;
+}
+}  // namespace
+
 void Service::dispatch(const httplib::Request& req, httplib::Response& res, Needs needs, bool body, Handler h) {
     std::string origin = req.get_header_value("Origin");
     Reply reply;
-    if (!origin.empty() && !originAllowed(origin)) {
+    if (!origin.empty() && !originAllowed(origin) && !sameOrigin(origin, req)) {
         // A page of another site: refused outright, so a foreign page cannot
         // even make a request that changes anything.
         reply = Reply{403, errorBody("origin_not_allowed", "this page's origin may not use the service")};
@@ -598,8 +617,10 @@ Service::Reply Service::readLeaderboard(Request& r) {
 void Service::maintain() {
     try {
         Lease c = pool_.acquire();
-        Transaction tx(*c);
-        Result got = c->exec("SELECT pg_try_advisory_xact_lock(7305921118005)");
+        // A session-level lock, and each statement on its own: the rows it
+        // removes are past (old windows, expired sessions, past periods), so
+        // it never holds a lock that a request waits for.
+        Result got = c->exec("SELECT pg_try_advisory_lock(7305921118005)");
         if (!got.boolean(0, 0)) return;  // another instance is at it
         std::int64_t t = nowSeconds();
         c->exec("DELETE FROM sessions WHERE expires_at < now()");
@@ -608,13 +629,13 @@ void Service::maintain() {
         // Past days and weeks are kept a while (a later "yesterday" board could
         // read them), then dropped.
         std::string oldDay = std::to_string(dayNumber(t) - 7), oldWeek = std::to_string(weekStart(dayNumber(t)) - 35);
-        for (const char* table : {"scores", "score_counts"}) {
-            std::string t1 = table;
-            c->exec("DELETE FROM " + t1 + " WHERE span = 2 AND period < $1", {oldDay});
-            c->exec("DELETE FROM " + t1 + " WHERE span = 1 AND period < $1", {oldWeek});
+        for (const std::string table : {"scores", "score_counts"}) {
+            // Each board's range of its primary key: no scan of the others.
+            const std::string boards = " WHERE board = ANY('{0,1,2,3,4,5,6,7,8,9,10,11,12}'::smallint[]) AND ";
+            c->exec("DELETE FROM " + table + boards + "span = 2 AND period < $1", {oldDay});
+            c->exec("DELETE FROM " + table + boards + "span = 1 AND period < $1", {oldWeek});
         }
-        c->exec("DELETE FROM score_counts WHERE players <= 0");
-        tx.commit();
+        c->exec("SELECT pg_advisory_unlock(7305921118005)");
     } catch (const DbError& e) {
         std::fprintf(stderr, "zipquarry-server: upkeep skipped: %s\n", e.unavailable ? "database unavailable" : e.what());
     }

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     bool done = false;
     std::thread upkeep([&] {
         std::unique_lock<std::mutex> lock(m);
-        while (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+        while (!cv.wait_for(lock, std::chrono::seconds(config.upkeepSeconds), [&] { return done; })) {
             lock.unlock();
             service.maintain();
             lock.lock();

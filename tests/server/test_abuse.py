@@ -1,6 +1,7 @@
 """Rate limits (429, counted in the database so that every instance counts
 alike) and the start-up refusal of a changed migration."""
 import subprocess
+import time
 import unittest
 
 from service import SERVER, Service, call, database_url, new_player, psql, unique_name
@@ -61,6 +62,35 @@ class RateLimitTest(unittest.TestCase):
             self.assertEqual(got, [200, 200, 200, 429])
             # Health checks are never limited.
             self.assertEqual(call(s.port, "GET", "/v1/health", headers=addr).status, 200)
+
+
+class UpkeepTest(unittest.TestCase):
+    def test_old_rows_go_current_ones_stay(self):
+        url = database_url()
+        with Service(url, extra=["--upkeep-seconds", "1"]) as s:
+            _, token = new_player(s.port)
+            self.assertEqual(call(s.port, "POST", "/v1/leaderboards/CgkI00000000EAIQ22/scores", {"score": 5},
+                                  token).status, 200)
+            account = psql(url, "SELECT account_id FROM scores WHERE board = 2 ORDER BY achieved_at DESC LIMIT 1")
+            # A day and a week long past, and an expired session, behind the service's back.
+            psql(url, f"""INSERT INTO scores (board, span, period, account_id, score, achieved_at)
+                          VALUES (2, 2, 100, {account}, 5, now()), (2, 1, 99, {account}, 5, now());
+                          INSERT INTO score_counts VALUES (2, 2, 100, 5, 1), (2, 1, 99, 5, 1);
+                          INSERT INTO sessions (token_hash, account_id, expires_at)
+                          VALUES ('old-{account}', {account}, now() - interval '1 day')""")
+            deadline = time.time() + 20
+            past = f"FROM scores WHERE account_id = {account} AND span > 0 AND period < 1000"
+            while psql(url, f"SELECT count(*) {past}") != "0":
+                self.assertLess(time.time(), deadline)
+                time.sleep(0.2)
+            self.assertEqual(
+                psql(url, "SELECT count(*) FROM score_counts WHERE board = 2 AND span > 0 AND period < 1000"), "0")
+            while psql(url, f"SELECT count(*) FROM sessions WHERE token_hash = 'old-{account}'") != "0":
+                self.assertLess(time.time(), deadline)
+                time.sleep(0.2)
+            # Today's, this week's and the all-time rows stay, and so does the live session.
+            self.assertEqual(psql(url, f"SELECT count(*) FROM scores WHERE account_id = {account}"), "3")
+            self.assertEqual(call(s.port, "GET", "/v1/me", token=token).status, 200)
 
 
 class MigrationTest(unittest.TestCase):

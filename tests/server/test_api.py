@@ -259,6 +259,14 @@ class ApiTest(unittest.TestCase):
                      headers={"Origin": bad})
         self.assertEqual((r.status, r.body["error"]), (403, "origin_not_allowed"))
         self.assertNotIn("access-control-allow-origin", r.headers)
+        # A page of the service's own origin (same host): served without
+        # configuration.
+        r = self.req("POST", "/v1/sessions", {"name": unique_name(), "password": "long enough"},
+                     headers={"Origin": f"http://127.0.0.1:{self.port}"})
+        self.assertEqual(r.status, 401)
+        r = self.req("POST", "/v1/sessions", {"name": unique_name(), "password": "long enough"},
+                     headers={"Origin": "http://127.0.0.1:1"})
+        self.assertEqual(r.status, 403)
         # No Origin (not a browser page): no CORS headers, served.
         r = self.req("GET", "/v1/health")
         self.assertNotIn("access-control-allow-origin", r.headers)
