@@ -17,8 +17,8 @@ SOURCE = os.path.join(HERE, "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "tests", "web"))
 from devtools import Browser  # noqa: E402
 from game_page import GamePage, build_dir, build_is_there  # noqa: E402
-from online_support import (BOARD_ARCADE, PASSWORD, Service, account_file, database_url, host_calls,  # noqa: E402
-                            new_player, run_game, stored)
+from online_support import (BOARD_ARCADE, PASSWORD, Service, account_file, call, database_url,  # noqa: E402
+                            host_calls, new_player, run_game, stored)
 
 LOSE = "100 tap 44 144\n400 tap 160 340\n"
 
@@ -146,6 +146,62 @@ class WebOnline(unittest.TestCase):
             game.page.evaluate("document.getElementById('online-cancel').click()")
             game.page.wait_true("document.getElementById('online-signin').hidden", 5, "the form to go")
             game.wait_log("host: sign-in cancelled", 5)
+        finally:
+            game.close()
+
+
+    def test_a_browser_player_and_a_desktop_player_see_each_other_on_the_arcade_board(self):
+        desktop_name, _ = new_player(self.svc.port, password=PASSWORD)
+        account = account_file(self.tmp, desktop_name)
+        script = os.path.join(self.tmp, "lose.txt")
+        with open(script, "w") as f:
+            f.write(LOSE)
+        status, err, _ = run_game(os.path.join(self.tmp, "desktop"), self.svc.port, account,
+                                  ["--input", script, "--seed", "3", "--seconds", "90"])
+        self.assertEqual(status, 0, err)
+
+        web_name = "w" + os.urandom(6).hex()
+        game = GamePage(self.browser, self.proxy)
+        try:
+            game.open("seed=5")
+            page = game.page
+            game.tap(70, 40)
+            page.wait_true("!!document.getElementById('online-signin') && !document.getElementById('online-signin').hidden",
+                           20, "the service's sign-in form")
+            page.evaluate("document.getElementById('online-name').focus()")
+            page.send("Input.insertText", {"text": web_name})
+            page.evaluate("document.getElementById('online-password').focus()")
+            page.send("Input.insertText", {"text": PASSWORD})
+            page.evaluate("document.getElementById('online-create').click()")
+            game.wait_log("host: signed in to the game service as " + web_name, 20)
+            # An arcade run left alone ends in about 35 s; its score goes to the board.
+            game.tap(44, 144)
+            game.wait_scene("MenuPlay")
+            game.tap(160, 340)
+            _, line = game.wait_trace(lambda t: t.get("method") == "updateTopScoreLeaderboard", 120, "the run's end")
+            score = line["args"][1]
+            deadline = time.time() + 30
+            names = []
+            while time.time() < deadline:
+                board = call(self.svc.port, "GET", "/v1/leaderboards/%s?span=all&top=100" % BOARD_ARCADE).body
+                names = [e["name"] for e in board["entries"]]
+                if web_name in names:
+                    break
+                time.sleep(0.2)
+            self.assertIn(web_name, names)
+            self.assertIn(desktop_name, names)
+            self.assertIn({"name": web_name, "score": score},
+                          [{"name": e["name"], "score": e["score"]} for e in board["entries"]])
+            # Back on the page (signed in still, after a reload): the board in its overlay.
+            game.reload()
+            game.tap(119, 113)
+            game.wait_scene("ScoresMenu")
+            game.tap(160, 154)
+            game.wait_scene("LeaderboardsMenu")
+            game.tap(161, 433)
+            game.wait_trace(lambda t: t.get("method") == "showLeaderboards", 10, "the board")
+            time.sleep(1.5)
+            self.shot(game, "web-leaderboard-two-players")
         finally:
             game.close()
 
