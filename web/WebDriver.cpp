@@ -127,12 +127,14 @@ void WebDriver::animationFrame() {
 // on the main menu, the screen is kept awake while a minigame runs): it is
 // told the running scene's layers, as the trace names them, and the language.
 void WebDriver::reportScene() {
-    std::string scene;
-    for (const std::string& layer : session_.tracer().layers()) scene += (scene.empty() ? "" : ",") + layer;
+    const std::vector<std::string>& layers = session_.tracer().layers();
     const char* language = std::string_view(GameManager::singleton()->getLanguageLabel()) == "Es" ? "es" : "en";
+    if (layers == reportedLayers_ && reportedLanguage_ == language) return;  // most frames: nothing to say
+    reportedLayers_ = layers;
+    reportedLanguage_ = language;
+    std::string scene;
+    for (const std::string& layer : layers) scene += (scene.empty() ? "" : ",") + layer;
     scene += std::string("|") + language;
-    if (scene == reportedScene_) return;
-    reportedScene_ = scene;
     EM_ASM({
         if (typeof Module['zqOnScene'] === 'function') {
             var text = UTF8ToString($0);

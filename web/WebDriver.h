@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "session/GameSession.h"
 #include "web/WebOptions.h"
@@ -57,7 +58,8 @@ private:
     std::chrono::steady_clock::time_point last_;
     bool started_ = false;
     bool stopped_ = false;
-    std::string reportedScene_;
+    std::vector<std::string> reportedLayers_;
+    std::string reportedLanguage_;
 };
 
 }  // namespace web
