@@ -10,6 +10,18 @@
 
 #include "E2eSupport.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 using namespace e2e;
 namespace fs = std::filesystem;
 
@@ -179,12 +191,16 @@ TEST(E2ECommandLine, InputFilesAreRegularFilesOfBoundedSize) {
         {"a long word of two-byte letters", dir + "/long-utf8.txt", 2,
          "long-utf8.txt:1: \"a" + accents.substr(0, 38) + "...\" is not a number"},
     };
+    // The address sanitizer maps terabytes of shadow memory at start, which an
+    // address-space limit refuses: under it only the time is bounded.
+    std::vector<std::string> bounds = {"/usr/bin/timeout", "-s", "KILL", "60"};
+    if (!kAddressSanitizer) bounds.insert(bounds.end(), {"prlimit", "--as=8589934592", "--"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string trace = freshDir("input-kinds-run") + "/trace.jsonl";
         GameRun run = runProgram({"--headless", "--seconds", "1", "--no-ads", "--data-dir", freshDir("input-kinds-data"),
                                   "--trace", trace, "--input", c.file},
-                                 {"SDL_VIDEODRIVER=offscreen"}, {}, {"/usr/bin/timeout", "-s", "KILL", "60", "prlimit", "--as=8589934592", "--"});
+                                 {"SDL_VIDEODRIVER=offscreen"}, {}, bounds);
         EXPECT_EQ(run.status, c.status) << run.stderrText;
         if (c.status != 0) {
             EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << run.stderrText;
