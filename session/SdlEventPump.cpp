@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <string>
 
 #include "session/Gamepads.h"
 #include "session/GameWindow.h"
@@ -74,7 +75,29 @@ void SdlEventPump::windowEvent(unsigned char event) {
     }
 }
 
+// The host's sign-in fields have the keyboard: keys edit them, Esc cancels.
+void SdlEventPump::typingKey(int k, unsigned short mod) {
+    if (k == SDLK_BACKSPACE) router_.editText(InputRouter::TextEdit::Erase);
+    else if (k == SDLK_TAB) router_.editText(InputRouter::TextEdit::NextField);
+    else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) router_.editText(InputRouter::TextEdit::Submit);
+    else if (k == SDLK_ESCAPE) router_.key(engine::Key::Back, false);
+    else if (k == SDLK_v && (mod & KMOD_CTRL)) {
+        // A password manager's paste; only its first line counts.
+        if (char* clip = SDL_GetClipboardText()) {
+            std::string text(clip);
+            SDL_free(clip);
+            text = text.substr(0, text.find_first_of("\r\n"));
+            router_.typeText(text);
+            std::fill(text.begin(), text.end(), '\0');
+        }
+    }
+}
+
 void SdlEventPump::keyEvent(int k, bool down, bool repeat, unsigned short mod) {
+    if (router_.typing()) {
+        if (down) typingKey(k, mod);
+        return;
+    }
     KeyTilt& tilt = motion_.keys();
     auto tiltKey = [&](void (KeyTilt::*set)(bool)) {
         (tilt.*set)(down);
@@ -109,6 +132,12 @@ bool SdlEventPump::poll() {
     auto fingerAt = [this](const SDL_TouchFingerEvent& f) {
         return engine::Vec2{f.x * window_.pixelSize().width, f.y * window_.pixelSize().height};
     };
+    // SDL's text input (and a system's on-screen keyboard) only while a field shows.
+    if (router_.typing() != textInput_) {
+        textInput_ = router_.typing();
+        if (textInput_) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
 #ifdef __EMSCRIPTEN__
     if (!hearsCancels_)
         hearsCancels_ = emscripten_set_touchcancel_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE,
@@ -118,6 +147,9 @@ bool SdlEventPump::poll() {
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
+            case SDL_TEXTINPUT:
+                if (router_.typing()) router_.typeText(ev.text.text);
+                break;
             case SDL_WINDOWEVENT: windowEvent(ev.window.event); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.button == SDL_BUTTON_RIGHT && !mouseDown_ && fingerId_ < 0) {

@@ -23,6 +23,7 @@
 #include "engine/Texture.h"
 #include "host/local/LocalHost.h"
 #include "sdl/SdlRenderer.h"
+#include "web/WebOnline.h"
 #include "web/WebPictures.h"
 #include "web/WebStorage.h"
 
@@ -61,7 +62,7 @@ WebOptions withReadableInput(WebOptions web) {
 
 }  // namespace
 
-WebDriver::WebDriver(WebOptions options) : web_(withReadableInput(std::move(options))), session_(web_.options) {}
+WebDriver::WebDriver(WebOptions options) : web_(withReadableInput(std::move(options))), session_(withSiteOnline(web_.options)) {}
 
 WebDriver::~WebDriver() = default;
 
@@ -77,6 +78,7 @@ int WebDriver::prepare() {
         session_.trace().sendLinesTo([](const std::string& line) { emscripten_console_log(("trace " + line).c_str()); });
     // A page with a mouse has no back gesture: the host's navigation strip shows there (--strip).
     session_.setMachine(web_.options.strip == true ? host::Machine::DesktopBrowser : host::Machine::PhoneBrowser);
+    session_.setOnlineHooks(onlineHooks());  // the site's game service, through fetch and an HTML form
     if (int status = session_.prepare(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS)) return status;
     for (const std::string& why : web_.refused) engine::log("web: page parameter left out: %s", why.c_str());
     SDL_SetEventFilter(dropFocusAndVisibility, nullptr);
