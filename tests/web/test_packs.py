@@ -138,14 +138,16 @@ class StoreReads(unittest.TestCase):
         at_start = page.evaluate("Module._zq_web_store_statements()")
         # Untouched, Flies runs to its time limit; the last count is taken while it still runs.
         counts = []
-        deadline = time.monotonic() + 12
-        while time.monotonic() < deadline:
+        began = time.monotonic()
+        covered = 0
+        while time.monotonic() < began + 15:
             count = page.evaluate("Module._zq_web_store_statements()")
             if [t for t in page.traces(start + 1) if t.get("kind") == "scene"]:
                 break
             counts.append(count)
+            covered = time.monotonic() - began
             time.sleep(0.2)
-        self.assertGreater(len(counts), 20, "Flies ended within %d looks" % len(counts))
+        self.assertGreater(covered, 5, "the looks covered only %.1f s of the minigame" % covered)
         self.assertEqual(counts[-1] - at_start, 0, "SQLite statements while the minigame ran")
         # The minigame's end writes (the run's records): the counter does count.
         page.wait_true("Module._zq_web_store_statements() > %d" % at_start, 15, "the store's flush after the minigame")
