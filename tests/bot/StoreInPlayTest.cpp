@@ -131,7 +131,9 @@ TEST_F(StoreInPlay, AStoreHeldForAWhileCostsNoFrameAWaitAndGetsTheSessionsValues
     EXPECT_TRUE(store.isPersistent());
     EXPECT_EQ(rawValue(path, "savedCoins"), game->getCoins()) << "the session's coins reached the file";
     for (int n = 1; n <= GameManager::kMinigameCount; ++n) {
-        if (game->getGamePlayed(n)) EXPECT_EQ(rawValue(path, "game" + std::to_string(n) + "played"), 1) << n;
+        if (game->getGamePlayed(n)) {
+            EXPECT_EQ(rawValue(path, "game" + std::to_string(n) + "played"), 1) << n;
+        }
     }
 }
 

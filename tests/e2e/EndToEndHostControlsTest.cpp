@@ -43,7 +43,7 @@ std::string show(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g)
 }  // namespace
 
 TEST(E2EHostControls, StripBackAndARightClickLeaveThePlayMenuForTheMainMenu) {
-    for (const std::string back : {std::string("tap ") + kStripBack, std::string("rightclick 160 240")}) {
+    for (const std::string& back : {std::string("tap ") + kStripBack, std::string("rightclick 160 240")}) {
         GameRun run = runGame(freshDir("strip-back"), {"--strip", "--seconds", "2"},
                               std::string(kToPlayMenu) + "1000 " + back + "\n");
         ASSERT_EQ(run.status, 0) << run.stderrText;
