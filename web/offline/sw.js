@@ -53,10 +53,19 @@ function keptCopy(name, sha256) {
   });
 }
 
-// Fetched from the server (checked against the list: a server part-way
-// through putting up another build fails the install, tried again later).
+// Fetched and checked against the list. The browser's HTTP cache is tried
+// first (the page has usually just fetched the file: checked by its hash, a
+// stale copy cannot slip in), then the server; one whose copy is not this
+// build's (a server part-way through putting up another build) fails the
+// install, which the browser tries again later.
 function fetchChecked(name, want) {
-  return fetch(urlOf(name), { cache: "no-cache", credentials: "same-origin" }).then(function (response) {
+  return fetchAs(name, want, "force-cache").catch(function () {
+    return fetchAs(name, want, "reload");
+  });
+}
+
+function fetchAs(name, want, cacheMode) {
+  return fetch(urlOf(name), { cache: cacheMode, credentials: "same-origin" }).then(function (response) {
     if (!response.ok) throw new Error(name + ": the server answered " + response.status);
     var type = response.headers.get("Content-Type") || "application/octet-stream";
     return response.arrayBuffer().then(function (body) {
