@@ -49,9 +49,11 @@ struct Stats {
     std::map<std::string, std::vector<double>> ms;
     std::map<std::string, int> errors;
     std::map<std::string, int> errorKinds;  // "op status" (0: no answer)
-    void add(const std::string& op, double v, bool ok, int status = 0) {
+    std::map<long, int> slowBySecond;       // planned second -> requests over 20 ms
+    void add(const std::string& op, double v, bool ok, int status = 0, long second = -1) {
         std::lock_guard<std::mutex> l(m);
         ms[op].push_back(v);
+        if (second >= 0 && v > 20) slowBySecond[second]++;
         if (!ok) {
             errors[op]++;
             errorKinds[op + " " + std::to_string(status)]++;
@@ -80,6 +82,15 @@ void report(Stats& s, double wallSeconds, const char* title) {
     }
     std::sort(all.begin(), all.end());
     for (auto& [kind, n] : s.errorKinds) std::printf("  errors: %s: %d\n", kind.c_str(), n);
+    if (!s.slowBySecond.empty()) {
+        // Where the slow requests fell: a few seconds of stall or spread out.
+        std::vector<std::pair<int, long>> worst;
+        for (auto& [sec, n] : s.slowBySecond) worst.emplace_back(n, sec);
+        std::sort(worst.rbegin(), worst.rend());
+        std::printf("  requests over 20 ms by second of the phase:");
+        for (std::size_t i = 0; i < worst.size() && i < 5; ++i) std::printf(" s%ld: %d", worst[i].second, worst[i].first);
+        std::printf(" (%zu seconds with any)\n", worst.size());
+    }
     if (!all.empty())
         std::printf("  %-28s %8zu %9.1f %8.2f %8.2f %8.2f %7d\n", "all", all.size(),
                     static_cast<double>(all.size()) / wallSeconds, pct(all, 0.5), pct(all, 0.99), all.back(), errors);
@@ -229,7 +240,8 @@ int main(int argc, char** argv) {
                                    "application/json");
                     }
                     double ms = std::chrono::duration<double, std::milli>(Clock::now() - planned).count();
-                    play.add(op, ms, r && r->status >= 200 && r->status < 300, r ? r->status : 0);
+                    play.add(op, ms, r && r->status >= 200 && r->status < 300, r ? r->status : 0,
+                             static_cast<long>(static_cast<double>(i) / o.rate));
                 }
             });
         }

@@ -74,7 +74,26 @@ rm -f "$tokens"
 "${nice[@]}" taskset -c "$load_cores" "$build/zq_server_load" --port "$port" --players "$players" \
   --seconds 0 --tokens "$tokens" | sed -n '1,/^play/p' | grep -v '^play'
 share=$(python3 -c "print($rate / $instances)")
+# CPU seconds (user + system) of the service's processes and of PostgreSQL's,
+# from /proc: what one request costs each side.
+data="$(cat "$dir/pgdata.path" 2>/dev/null || echo "$dir/pgdata")"
+cpu_of() {
+  local total=0 t
+  for p in "$@"; do
+    t="$(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0)"
+    total=$((total + t))
+  done
+  echo "$total"
+}
+pg_pids() {
+  local master
+  master="$(head -n 1 "$data/postmaster.pid")"
+  echo "$master" $(pgrep -P "$master")
+}
+tick="$(getconf CLK_TCK)"
 for r in $(seq 1 "$repeats"); do
+  s0="$(cpu_of "${pids[@]}")"
+  p0="$(cpu_of $(pg_pids))"
   gens=()
   for p in "${ports[@]}"; do
     "${nice[@]}" taskset -c "$load_cores" "$build/zq_server_load" --port "$p" --players "$players" --rate "$share" \
@@ -82,7 +101,13 @@ for r in $(seq 1 "$repeats"); do
     gens+=($!)
   done
   for g in "${gens[@]}"; do wait "$g"; done
+  s1="$(cpu_of "${pids[@]}")"
+  p1="$(cpu_of $(pg_pids))"
   echo "play phase $r of $repeats:"
+  python3 -c "
+s, p, n = ($s1 - $s0) / $tick, ($p1 - $p0) / $tick, $rate * $seconds
+print(f'  CPU: service {s:.1f} s ({1000 * s / n:.3f} ms a request, {100 * s / $seconds / 2:.0f}% of its 2 cores),'
+      f' PostgreSQL {p:.1f} s ({1000 * p / n:.3f} ms a request)')"
   for p in "${ports[@]}"; do
     [ "$instances" -gt 1 ] && echo "--- instance on port $p"
     cat "$build/server-load-gen-$p.txt"
