@@ -381,15 +381,17 @@ Service::Reply Service::signIn(Request& r) {
     std::string hash = dummyHash_;
     {
         Lease c = pool_.acquire();
-        std::vector<std::pair<std::string, int>> limits = {{"s:" + r.address, config_.rates.authPerAddress}};
-        if (plausible) limits.push_back({"n:" + name, config_.rates.signInPerName});
-        if (auto limited = count(*c, limits)) return *limited;
+        if (auto limited = count(*c, {{"s:" + r.address, config_.rates.authPerAddress}})) return *limited;
         if (plausible) {
             Result found = c->exec("SELECT id, password_hash FROM accounts WHERE lower(name) = lower($1)", {name});
             if (found.rows() == 1) {
                 id = found.integer(0, 0);
                 hash = found.text(0, 1);
             }
+            // Counted per account, so that writing the name in other letter
+            // cases does not make new guesses; an unknown name by its text.
+            std::string key = id ? "n:" + std::to_string(id) : "n?" + name;
+            if (auto limited = count(*c, {{key, config_.rates.signInPerName}})) return *limited;
         }
     }
     bool ok = verifyPassword(hash, password) && id != 0;

@@ -43,8 +43,9 @@ class RateLimitTest(unittest.TestCase):
         flags = NO_LIMITS + ["--rate-name", "3", "--rate-account", "5", "--rate-auth", "0", "--rate-address", "0"]
         with Service(self.url, flags=flags) as s:
             name, token = new_player(s.port, password="the right one")
-            got = [call(s.port, "POST", "/v1/sessions", {"name": name, "password": "a wrong one"}).status
-                   for _ in range(3)]
+            # Other letter cases of the name count as the same name.
+            got = [call(s.port, "POST", "/v1/sessions", {"name": n, "password": "a wrong one"}).status
+                   for n in (name, name.upper(), name.capitalize())]
             self.assertEqual(got, [401] * 3)
             # Now even the right password waits: guessing one name is slowed
             # from every address.
