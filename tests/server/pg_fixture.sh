@@ -123,12 +123,9 @@ case "$verb" in
     [ -f "$data/PG_VERSION" ] || create
     if ! running; then
       start_server
-      # The database itself, once.
-      if [ ! -f "$dir/created" ]; then
-        PGPASSWORD="$(cat "$dir/password")" "$pgbin/createdb" -h 127.0.0.1 -p "$port" -U zipquarry zipquarry \
-          2>/dev/null || true
-        touch "$dir/created"
-      fi
+      # The database itself (already there after the first start).
+      PGPASSWORD="$(cat "$dir/password")" "$pgbin/createdb" -h 127.0.0.1 -p "$port" -U zipquarry zipquarry \
+        2>/dev/null || true
     fi
     url
     ;;
@@ -139,7 +136,6 @@ case "$verb" in
       if [ "$(id -u)" -eq 0 ]; then chown "$owner" "$(dirname "$data")"; fi
       [ "$data" = "$dir/pgdata" ] || echo "$data" > "$dir/pgdata.path"
       cp "$primary/password" "$dir/password"
-      touch "$dir/created"
       # A copy of the primary that follows its WAL (standby.signal and the
       # connection settings written by -R).
       run env PGPASSWORD="$(cat "$primary/password")" "$pgbin/pg_basebackup" -h 127.0.0.1 \
@@ -161,7 +157,7 @@ case "$verb" in
     ;;
   destroy)
     if running; then run "$pgbin/pg_ctl" -D "$data" -m immediate -w stop >/dev/null; fi
-    rm -rf "$data" "$dir/password" "$dir/port" "$dir/created" "$dir/initdb.log" "$dir/basebackup.log"
+    rm -rf "$data" "$dir/password" "$dir/port" "$dir/initdb.log" "$dir/basebackup.log"
     if [ -f "$dir/pgdata.path" ]; then rmdir "$(dirname "$data")" 2>/dev/null || true; rm -f "$dir/pgdata.path"; fi
     ;;
   *)
