@@ -20,6 +20,9 @@ bool minigameIsTilted(int id) {
 
 namespace {
 constexpr const char* kFirstRunWord = "first-run";
+// The first-run hint sits between the main menu's title and its buttons, over
+// the clouds: the menu's bottom edge holds the sign-in button and its text.
+constexpr float kFirstRunHintDesignY = 203;
 }  // namespace
 
 HostControls::HostControls(HostControlsConfig config, host::HostOverlay& overlay, InputRouter& router,
@@ -62,13 +65,19 @@ void HostControls::sceneIs(const std::vector<std::string>& layers, int minigameI
     if (onMainMenu_ && !firstRunChecked_) startFirstRunHint();
 
     std::string banner;
+    std::optional<float> bannerY;
     const double now = config_.nowMs ? config_.nowMs() : 0;
     if (overlay_.visible()) banner.clear();  // a host panel covers the game: nothing over it
     else if (tiltCard) banner = t.tiltHint();
-    else if (now < firstRunHintUntil_ && !inMinigameFrame_) banner = t.firstRunHint();
+    else if (now < firstRunHintUntil_ && onMainMenu_) {
+        // Only over the main menu, where its place is known to be free: the other
+        // screens have buttons at any height (the collection's shelves, the shop's packs).
+        banner = t.firstRunHint();
+        bannerY = kFirstRunHintDesignY;
+    }
     if (banner != banner_ && !banner.empty()) engine::log("host: hint: %s", banner.c_str());
     banner_ = banner;
-    chrome_.setBanner(banner);
+    chrome_.setBanner(banner, bannerY);
 }
 
 // Shown once per data folder, the first time the main menu comes up with the strip.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/Label.h"
 #include "engine/Renderer.h"
@@ -141,7 +142,8 @@ std::string HostChrome::signature() const {
     std::snprintf(buf, sizeof buf, "%d|%.1f,%.1f,%.1f,%.1f|%.1f,%.1f|%d%d%d|%d|", stripShown_ ? 1 : 0, r.origin.x,
                   r.origin.y, r.size.width, r.size.height, output_.width, output_.height, quitOffered_ ? 1 : 0,
                   tiltOffered_ ? 1 : 0, tiltOn_ ? 1 : 0, static_cast<int>(pressed_));
-    return buf + backWord_ + "|" + quitWord_ + "|" + tiltWord_ + "|" + banner_;
+    return buf + backWord_ + "|" + quitWord_ + "|" + tiltWord_ + "|" + banner_ + "|" +
+           (bannerY_ ? std::to_string(*bannerY_) : std::string());
 }
 
 void HostChrome::rebuild(engine::Renderer&) {
@@ -170,13 +172,20 @@ void HostChrome::rebuild(engine::Renderer&) {
         }
     }
     if (!banner_.empty()) {
+        const engine::Rect game = points(gameViewport_);
         engine::LabelTTF* text = label(banner_, fontPath_, 11, {0, 0});
+        // A line wider than the game (the Spanish first-run hint is) is set smaller, never cut off.
+        const float room = game.size.width - 8 - 16;
+        if (text && text->getContentSize().width > room) {
+            const float size = std::max(7.0f, std::floor(11 * room / text->getContentSize().width * 2) / 2);
+            if (engine::LabelTTF* smaller = label(banner_, fontPath_, size, {0, 0})) text = smaller;
+        }
         if (text) {
-            const engine::Rect game = points(gameViewport_);
+            const float h = 22;
             float bottom = game.origin.y + 8;
             if (layout_.stripOverGame) bottom += kStripPoints;
+            if (bannerY_) bottom = game.origin.y + *bannerY_ * (game.size.height / 480) - h / 2;
             const float w = std::min(text->getContentSize().width + 16, game.size.width - 8);
-            const float h = 22;
             const engine::Rect box{game.midX() - w / 2, bottom, w, h};
             add(SolidRect::create(box, kBanner, 215), 3);
             text->setPosition({box.midX(), box.midY()});

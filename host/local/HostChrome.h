@@ -57,9 +57,15 @@ public:
         tiltOn_ = on;
     }
     bool tiltOffered() const { return tiltOffered_; }
-    // A line of text over the game's bottom edge; "" hides it.
-    void setBanner(const std::string& text) { banner_ = text; }
+    // A line of text over the game's bottom edge; "" hides it. With `designY`, the
+    // banner is centred at that height of the game's own 320 x 480 points instead
+    // (where a screen has nothing a player needs).
+    void setBanner(const std::string& text, std::optional<float> designY = std::nullopt) {
+        banner_ = text;
+        bannerY_ = designY;
+    }
     const std::string& banner() const { return banner_; }
+    std::optional<float> bannerY() const { return bannerY_; }
     // The gamepad's pointer, in output pixels; nullopt hides it.
     void setPointer(std::optional<engine::Vec2> px) { pointer_ = px; }
     std::optional<engine::Vec2> pointer() const { return pointer_; }
@@ -92,6 +98,7 @@ private:
     bool tiltOffered_ = false, tiltOn_ = false;
     std::string backWord_ = "Back", quitWord_ = "Quit", tiltWord_ = "Mouse tilt";
     std::string banner_;
+    std::optional<float> bannerY_;
     std::optional<engine::Vec2> pointer_;
     StripButton pressed_ = StripButton::None;
     ChromeLayout layout_;

@@ -332,15 +332,23 @@ void storeBool(const std::string& dataDir, const std::string& key, bool value) {
 }
 
 Rgb pixelAt(const std::string& png, int x, int y) {
+    std::vector<Rgb> one = pixelsAt(png, {{x, y}});
+    return one.empty() ? Rgb{} : one[0];
+}
+
+std::vector<Rgb> pixelsAt(const std::string& png, const std::vector<std::pair<int, int>>& points) {
+    std::vector<Rgb> out(points.size());
     SDL_Surface* raw = IMG_Load(png.c_str());
-    if (!raw) return {};
+    if (!raw) return out;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
-    if (!s) return {};
-    Rgb out;
-    if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
-        const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-        out = {p[0], p[1], p[2]};
+    if (!s) return out;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto [x, y] = points[i];
+        if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
+            const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            out[i] = {p[0], p[1], p[2]};
+        }
     }
     SDL_FreeSurface(s);
     return out;

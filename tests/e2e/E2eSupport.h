@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -77,5 +78,7 @@ struct Rgb {
     int r = -1, g = -1, b = -1;
 };
 Rgb pixelAt(const std::string& png, int x, int y);
+// Several pixels of one screenshot, read once ({-1,-1,-1} for a point outside it).
+std::vector<Rgb> pixelsAt(const std::string& png, const std::vector<std::pair<int, int>>& points);
 
 }  // namespace e2e

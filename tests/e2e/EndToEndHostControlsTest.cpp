@@ -170,6 +170,52 @@ TEST(E2EHostControls, TheFirstRunHintShowsOncePerDataFolder) {
     EXPECT_TRUE(hints(again).empty());
 }
 
+TEST(E2EHostControls, TheFirstRunHintCoversNothingOfTheMainMenuAPlayerNeeds) {
+    // The same seeded main menu without the strip and with it (and so with the first-run hint),
+    // while the hint shows (1 s) and after its six seconds (7 s), in both languages.
+    auto differing = [](const std::string& a, const std::string& b, const std::vector<std::pair<int, int>>& at) {
+        std::vector<Rgb> pa = pixelsAt(a, at), pb = pixelsAt(b, at);
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < at.size(); ++i)
+            if (pa[i].r < 0 || pa[i].r != pb[i].r || pa[i].g != pb[i].g || pa[i].b != pb[i].b) ++n;
+        return n;
+    };
+    // The menu's buttons and, below them, the sign-in button and its text (pixels 600..958 of 960).
+    std::vector<std::pair<int, int>> needed;
+    for (int y = 600; y < 960; y += 6)
+        for (int x = 2; x < 640; x += 8) needed.push_back({x, y});
+    // The frame's side edges beside the hint: a line too long for the game would run out there.
+    std::vector<std::pair<int, int>> edges;
+    for (int y = 534; y <= 574; y += 4)
+        for (int x : {0, 4, 8, 12, 627, 631, 635, 639}) edges.push_back({x, y});
+    const std::vector<std::pair<int, int>> band = {{160, 554}, {320, 554}, {480, 554}};
+
+    for (const std::string lang : {"en", "es"}) {
+        std::string shots = freshDir("first-run-shots");
+        auto args = [&](const std::string& name, bool strip) {
+            std::vector<std::string> a = {"--seconds", "7.5", "--seed", "5", "--lang", lang, "--screenshot-at",
+                                          "1000:" + shots + "/" + name + "-1.png", "--screenshot-at",
+                                          "7000:" + shots + "/" + name + "-7.png"};
+            if (strip) a.push_back("--strip");
+            return a;
+        };
+        GameRun plain = runGame(freshDir("first-run-plain"), args("plain", false));
+        ASSERT_EQ(plain.status, 0) << plain.stderrText;
+        GameRun strip = runGame(freshDir("first-run-strip"), args("strip", true));
+        ASSERT_EQ(strip.status, 0) << strip.stderrText;
+        ASSERT_EQ(hints(strip).size(), 1u) << lang;
+        const std::string p1 = shots + "/plain-1.png", s1 = shots + "/strip-1.png";
+
+        EXPECT_EQ(differing(p1, s1, needed), 0u) << lang << ": the hint covers the menu's buttons or sign-in text";
+        EXPECT_EQ(differing(p1, s1, edges), 0u) << lang << ": the hint's line runs out of the game's frame";
+        // It shows, in the band between the title and the buttons, and is gone after its six seconds.
+        EXPECT_EQ(differing(p1, s1, band), band.size()) << lang;
+        const Rgb shown = pixelAt(s1, 480, 554);
+        EXPECT_LT(shown.r + shown.g + shown.b, 200) << lang << ": the banner's dark box: " << show(shown);
+        EXPECT_EQ(differing(shots + "/plain-7.png", shots + "/strip-7.png", band), 0u) << lang;
+    }
+}
+
 TEST(E2EHostControls, AVirtualGamepadTiltsTheBallAndTapsAButton) {
     // The right stick takes the pointer from the middle onto the play button; A taps it; B is back.
     GameRun menus = runGame(freshDir("pad-menus"), {"--seconds", "3"},
