@@ -11,8 +11,9 @@ out a picture before it lands), and the order the page fetches them in.
   start        what the main menu and the overlay draw, and the fonts and
                texts: the game starts once it is here
   sounds-menu  the menu's song and sounds (sound starts after the first tap anyway)
-  menus        the other menus' pictures that show in either language
-  menus-En/Es  the menus' pictures in one language, and the shelves' thumbnails
+  menu-S       the pictures of menu screen S (Menus/S) that show in either
+               language; menu-S-En/Es: those in one language
+  thumbnails-En/Es  the shelves' thumbnails of every minigame in one language
   game-N       minigame N's own pictures and its sounds (Sounds/N_*)
   game-N-En/Es minigame N's card and its pictures in one language
   sounds       the sounds every minigame shares and the minigames' song
@@ -36,6 +37,7 @@ MENU_SONG = "Sounds/SONG_hustle_bustle_techno_synthesizer_track.mp3"
 MENU_SOUNDS = re.compile(r"^Sounds/sfx-menu-[a-z]+\.mp3$")
 GAME_DIR = re.compile(r"^(\d+)[A-Za-z]+Game/")
 GAME_SOUND = re.compile(r"^Sounds/(\d+)_")
+MENU_DIR = re.compile(r"^Menus/([A-Za-z]+)/")
 LANGUAGES = ("En", "Es")
 
 
@@ -69,13 +71,15 @@ def pack_of(path):
     m = GAME_DIR.match(path)
     if m:
         if lang and os.path.basename(path).startswith("thumbnail"):
-            return "menus-" + lang  # the shelves show every minigame's
+            return "thumbnails-" + lang  # the shelves show every minigame's
         return "game-%s-%s" % (m.group(1), lang) if lang else "game-" + m.group(1)
-    if path.startswith("Menus/"):
-        # The options show both languages' buttons and swap them in place.
-        if lang and not path.startswith("Menus/optionsMenu/"):
-            return "menus-" + lang
-        return "menus"
+    m = MENU_DIR.match(path)
+    if m:
+        # One pack a screen, so the screen the player is heading for comes
+        # first; the options show both languages' buttons and swap them in place.
+        if lang and m.group(1) != "optionsMenu":
+            return "menu-%s-%s" % (m.group(1), lang)
+        return "menu-" + m.group(1)
     return "extras"
 
 
@@ -101,7 +105,7 @@ def picture_size(data):
 
 
 def order(names):
-    """The fetch order after the start: sound for the menu, the menus, then
+    """The fetch order after the start: sound for the menu, the menu screens, then
     the minigames in number order (the game asks for the one it will need
     next first), their shared sounds after the first, the licences last.
     Language packs are in the list too; the page skips the other language's."""
@@ -109,7 +113,9 @@ def order(names):
         m = re.match(r"^game-(\d+)(?:-(En|Es))?$", name)
         if m:
             return (3, int(m.group(1)), 0 if not m.group(2) else 1)
-        fixed = {"sounds-menu": 0, "menus": 1, "menus-En": 2, "menus-Es": 2, "sounds": 4, "extras": 9}
+        if name.startswith("menu-"):
+            return (1, 0, 0)
+        fixed = {"sounds-menu": 0, "thumbnails-En": 2, "thumbnails-Es": 2, "sounds": 4, "extras": 9}
         return (fixed.get(name, 8), 0, 0)
     return sorted((n for n in names if n != "start"), key=lambda n: (key(n), n))
 

@@ -1,7 +1,7 @@
 // The asset tree in packs (web/make_packs.py, docs/web.md): packs/index.json
 // names them; the start pack (the main menu, the overlay, fonts and texts)
 // is written into /assets before main() runs, the others are fetched behind
-// the game, two at a time, in the order the game will need them, and written
+// the game, two at a time, the last the game asked for first, and written
 // into /assets as they land. The game asks Module.zqPacks what is here yet
 // (web/WebAssets.cpp): a file on its way is not a missing file. Only the
 // player's language's packs are fetched, unless the game asks for a file of
@@ -178,10 +178,15 @@ Module.zqPacks = (function () {
     return packsFor(rel).every(function (p) { return p.state === "here"; });
   };
 
+  // The latest ask goes first: it is for the screen the player is heading
+  // for (a card after the menus' look-ahead, say).
   api.want = function (rel) {
     packsFor(rel).forEach(function (p) {
       if (p.language) languagesAsked[p.language] = true;
-      if (p.state === "waiting" && urgent.indexOf(p.name) < 0) urgent.push(p.name);
+      if (p.state !== "waiting") return;
+      var at = urgent.indexOf(p.name);
+      if (at >= 0) urgent.splice(at, 1);
+      urgent.unshift(p.name);
     });
     if (started) pump();
   };

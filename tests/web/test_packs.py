@@ -33,6 +33,9 @@ TAP_READY = r"""
 """
 
 
+NO_SERVICE_WORKER = "delete Navigator.prototype.serviceWorker;"
+
+
 def started_scene(t):
     return t.get("kind") == "scene" and t["layers"][0] != "PresentationLayer"
 
@@ -84,16 +87,18 @@ class Packs(unittest.TestCase):
         self.assertNotIn("start", landed)  # written before main(), not in the background
         # Then the rest comes behind the menu, the player's language only.
         page.wait_true("Module.zqPacks.states()['game-1'] === 'here'", 60, "the packs behind the menu")
-        page.wait_true("Object.values(Module.zqPacks.states()).filter(s => s !== 'here').length <= 13",
+        page.wait_true("Object.entries(Module.zqPacks.states()).every(([n, s]) => s === 'here' || n.endsWith('-Es'))",
                        60, "every pack but the other language's")
         states = page.evaluate("Module.zqPacks.states()")
-        self.assertEqual(states["menus-En"], "here")
-        self.assertEqual(sorted(n for n, s in states.items() if s != "here"),
-                         sorted(["menus-Es"] + ["game-%d-Es" % i for i in range(1, 13)]))
+        self.assertEqual([n for n, s in states.items() if s == "here" and n.endswith("-Es")], [])
+        self.assertIn("game-12-En", states)
         self.assertEqual(page.errors, [])
 
     def test_a_minigame_whose_pack_is_late_waits_on_its_card_then_plays(self):
         page = self.game.page
+        # A browser without service workers: here the page's own fetches are
+        # the only ones, so the one that fails is the loader's.
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": NO_SERVICE_WORKER})
         # Flies' own pack fails once, then is held back for a while.
         server.fail("packs/game-1-", 1)
         server.hold("packs/game-1-", 5)
