@@ -162,7 +162,12 @@ var ZqOneGame = (function () {
           }).catch(lost);
         });
         return undefined;
-      }).catch(lost);
+      }).catch(function (error) {
+        if (holding || started) return lost(error);
+        // Refused outright (a sandboxed frame, say): as a browser without locks.
+        console.warn("page: the game's lock cannot be had here (" + error + "); the game runs in this window");
+        begin();
+      });
       return;
     }
     if (!channel) {
