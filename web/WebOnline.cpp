@@ -96,6 +96,7 @@ public:
                             t.signInButton, t.createButton, t.cancel, view.error.c_str(), view.name.c_str());
     }
     void busy(const host::online::SignInView& view) override { zq_online_form_busy(view.texts->signingIn); }
+    bool coversGameOnItsOwn() const override { return true; }
     void close() override {
         submit_ = nullptr;
         cancel_ = nullptr;

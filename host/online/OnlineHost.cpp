@@ -498,6 +498,7 @@ void OnlineHost::signInFromFile() {
 void OnlineHost::openForm(const std::string& name, const std::string& error) {
     SignInView view{&texts(), spanish(), name, error, serviceHost()};
     std::weak_ptr<bool> alive = alive_;
+    formCovers(true);
     form_->show(
         view,
         [this, alive](bool create, const std::string& name, const std::string& password) {
@@ -510,7 +511,20 @@ void OnlineHost::openForm(const std::string& name, const std::string& error) {
             form_->busy({&t, spanish(), name, "", serviceHost()});
             requestSession(create, name, password, false);
         },
-        [] { engine::log("host: sign-in cancelled"); });
+        [this, alive] {
+            auto live = alive.lock();
+            if (!live || !*live) return;
+            engine::log("host: sign-in cancelled");
+            formCovers(false);
+        });
+}
+
+void OnlineHost::formCovers(bool on) {
+    if (!form_->coversGameOnItsOwn() || formCovering_ == on) return;
+    formCovering_ = on;
+    queue_.post([this, on] {
+        if (callbacks_.setBackground) callbacks_.setBackground(on);
+    });
 }
 
 std::string OnlineHost::errorText(const HttpResponse& response) const {
@@ -559,6 +573,7 @@ void OnlineHost::requestSession(bool create, const std::string& name, const std:
 void OnlineHost::signedIn(const std::string& name, const std::string& token) {
     records_.signIn(name, token);
     form_->close();
+    formCovers(false);
     engine::log("host: signed in to the game service as %s", name.c_str());
     if (callbacks_.loginSucceeded) callbacks_.loginSucceeded();
     loadSave_ = true;

@@ -67,6 +67,7 @@ private:
     // Sign-in: from the account file, or through the form.
     void signInFromFile();
     void openForm(const std::string& name, const std::string& error);
+    void formCovers(bool on);  // the page's form: the game in the background while it shows
     void requestSession(bool create, const std::string& name, const std::string& password, bool fromFile);
     std::string errorText(const HttpResponse& response) const;
     std::string serviceHost() const;
@@ -80,6 +81,7 @@ private:
     bool loadSave_ = false;        // the cloud save is to be fetched
     bool loadingSave_ = false;
     bool signingIn_ = false;
+    bool formCovering_ = false;
     bool retrySignInFromFile_ = false;
     bool down_ = false;            // the last try found no service
     int failures_ = 0;

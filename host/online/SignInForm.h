@@ -31,6 +31,10 @@ public:
     virtual void busy(const SignInView& view) = 0;
     // The service answered (a success): whatever shows goes away.
     virtual void close() = 0;
+    // True when the form covers the game by itself (the page's HTML form):
+    // the host then sends the game to the background while it shows, as the
+    // host's overlay does for its own panels.
+    virtual bool coversGameOnItsOwn() const { return false; }
 };
 
 }  // namespace host::online

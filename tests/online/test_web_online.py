@@ -115,6 +115,8 @@ class WebOnline(unittest.TestCase):
             page.evaluate("document.getElementById('online-signin-button').click()")
             game.wait_log("host: signed in to the game service as " + name, 20)
             game.wait_log("Coins: %d" % coins, 20)
+            # The form covered the game as the phone's own screen would: the game waited behind it.
+            game.wait_log("the game comes back to the foreground", 10)
             page.wait_true("document.getElementById('online-signin').hidden", 5, "the form to go")
             self.assertNotIn(PASSWORD, "\n".join(c[1] for c in page.console))
 
