@@ -226,6 +226,66 @@ class Device(PageTest):
         self.assertEqual([l for l in self.stub_lines(mark) if l.startswith("visible")], ["visible 0", "visible 1"])
 
 
+class OneGame(unittest.TestCase):
+    """Two windows of one profile, each with the stand-in program."""
+
+    def setUp(self):
+        self.context = browser.new_context()
+        self.a = browser.new_page(context=self.context)
+        self.b = browser.new_page(context=self.context)
+
+    def tearDown(self):
+        for page in (self.a, self.b):
+            page.close()
+        browser.dispose_context(self.context)
+
+    def started(self, page, mark):
+        return any(c[1].startswith("stub: main ") for c in page.console[mark:])
+
+    def notice_shown(self, page):
+        return page.evaluate("!document.getElementById('elsewhere').hidden")
+
+    def play_here(self, page):
+        x, y = page.evaluate("(() => { const r = document.getElementById('play-here').getBoundingClientRect();"
+                             " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        page.tap(x, y)
+
+    def test_a_holder_that_does_not_answer_has_the_game_taken_and_stops_without_saving(self):
+        a_mark = self.a.navigate(server.url("/index.html"))
+        self.a.wait_console(lambda t: t.startswith("stub: main "), 10, "the first window's start", a_mark)
+        b_mark = self.b.navigate(server.url("/index.html"))
+        self.b.wait_true("!document.getElementById('elsewhere').hidden", 10, "the notice in the second window")
+        self.assertFalse(self.started(self.b, b_mark))
+        # The first window's script stops at its next step (a tab the browser put to sleep, a hung page): it
+        # cannot answer.
+        self.a.send("Debugger.enable")
+        self.a.send("Debugger.pause")
+        try:
+            self.play_here(self.b)
+            self.b.wait_console(lambda t: "does not answer; the game is taken from it" in t, 12, "the taking", b_mark)
+            self.b.wait_console(lambda t: t.startswith("stub: main "), 10, "the second window's start", b_mark)
+            self.assertFalse(self.notice_shown(self.b))
+        finally:
+            self.a.send("Debugger.resume")
+            self.a.send("Debugger.disable")
+        self.a.wait_console(lambda t: "stopped here without saving" in t, 10, "the first window's stop", a_mark)
+        self.a.wait_true("!document.getElementById('elsewhere').hidden", 5, "the notice in the first window")
+
+    def test_without_web_locks_the_windows_still_agree_on_one_game(self):
+        for page in (self.a, self.b):
+            page.send("Page.addScriptToEvaluateOnNewDocument",
+                      {"source": "Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined});"})
+        a_mark = self.a.navigate(server.url("/index.html"))
+        self.a.wait_console(lambda t: t.startswith("stub: main "), 10, "the first window's start", a_mark)
+        b_mark = self.b.navigate(server.url("/index.html"))
+        self.b.wait_true("!document.getElementById('elsewhere').hidden", 10, "the notice in the second window")
+        self.assertFalse(self.started(self.b, b_mark))
+        self.play_here(self.b)
+        self.b.wait_console(lambda t: t.startswith("stub: main "), 10, "the second window's start", b_mark)
+        self.a.wait_console(lambda t: "saved and stopped here" in t, 5, "the first window's stop", a_mark)
+        self.assertTrue(self.notice_shown(self.a))
+
+
 class NoServiceWorker(PageTest):
     def test_a_page_opened_as_a_file_starts_without_offline_copies(self):
         mark = self.page.navigate("file://" + os.path.join(root, "index.html"))

@@ -23,6 +23,7 @@ var ZqOneGame = (function () {
   var stopGame = null;    // (save) -> a promise: the game here saved (if asked) and stopped
   var notice = null;
   var waiting = null;     // an AbortController: this window's queued request for the lock
+  var myClient = null;    // this window's client id at the lock manager
 
   function log(text) { console.log("page: " + text); }
 
@@ -53,7 +54,22 @@ var ZqOneGame = (function () {
 
   function holdLock() {
     begin();
+    // Which client this window is to the lock manager: a holder whose script
+    // was held up learns from it that the lock was taken meanwhile.
+    navigator.locks.query().then(function (state) {
+      var mine = (state.held || []).filter(function (l) { return l.name === LOCK; });
+      if (mine.length === 1) myClient = mine[0].clientId;
+    }, function () {});
     return new Promise(function (resolve) { release = resolve; });
+  }
+
+  // Still the lock's holder? (true without Web Locks, or not knowing.)
+  function stillHolding() {
+    if (!navigator.locks || !myClient) return Promise.resolve(true);
+    return navigator.locks.query().then(function (state) {
+      var held = (state.held || []).filter(function (l) { return l.name === LOCK; });
+      return held.length === 1 && held[0].clientId === myClient;
+    }, function () { return true; });
   }
 
   function showNotice() {
@@ -63,6 +79,17 @@ var ZqOneGame = (function () {
   // Another window asked for the game: save, stop, show the notice, let go.
   function giveUp() {
     if (!holding) return;
+    stillHolding().then(function (yes) {
+      if (!yes) {
+        lost();
+        return;
+      }
+      if (!holding) return;
+      handOver();
+    });
+  }
+
+  function handOver() {
     holding = false;
     log("another window takes the game over; it is saved and stopped here");
     stopGame(true).then(function () {
