@@ -328,7 +328,7 @@ std::string Service::startSession(Connection& c, long long accountId) {
     return token;
 }
 
-bool Service::firstTime(Connection& c, long long accountId, const json& body, const char* /*key*/) {
+bool Service::firstTime(Connection& c, long long accountId, const json& body) {
     std::string id = requestId(body);
     if (id.empty()) return true;
     Result r = c.exec(
@@ -344,7 +344,8 @@ Service::Reply Service::health(Request&) {
         Lease c = pool_.acquire(std::chrono::milliseconds(1000));
         c->exec("SELECT 1");
         return Reply{200, json{{"ok", true}}};
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (e.unavailable) pool_.dropIdle();  // the others lost the database too
         return Reply{503, json{{"ok", false}}};
     }
 }
@@ -549,18 +550,20 @@ Service::Reply Service::submitScore(Request& r) {
         }
         std::sort(changes.begin(), changes.end());
         if (!changes.empty()) {
-            std::string spans = "{", ps = "{", ss = "{", ds = "{";
-            for (std::size_t i = 0; i < changes.size(); ++i) {
-                const char* sep = i ? "," : "";
-                spans += sep + std::to_string(std::get<0>(changes[i]));
-                ps += sep + std::to_string(std::get<1>(changes[i]));
-                ss += sep + std::to_string(std::get<2>(changes[i]));
-                ds += sep + std::to_string(std::get<3>(changes[i]));
-            }
-            spans += "}";
-            ps += "}";
-            ss += "}";
-            ds += "}";
+            // PostgreSQL array literals of one column of the changes.
+            auto column = [&changes](auto get) {
+                std::string out = "{";
+                for (std::size_t i = 0; i < changes.size(); ++i) {
+                    if (i) out += ',';
+                    out += std::to_string(get(changes[i]));
+                }
+                out += '}';
+                return out;
+            };
+            std::string spans = column([](const auto& t) { return std::get<0>(t); });
+            std::string ps = column([](const auto& t) { return std::get<1>(t); });
+            std::string ss = column([](const auto& t) { return std::get<2>(t); });
+            std::string ds = column([](const auto& t) { return std::get<3>(t); });
             c->exec(
                 "INSERT INTO score_counts (board, span, period, score, players) "
                 "SELECT $1, s, p, sc, d FROM unnest($2::int[], $3::int[], $4::int[], $5::int[]) "

@@ -71,7 +71,7 @@ private:
 
     // Records the request id (if any) in the open transaction: false when it
     // was applied before.
-    bool firstTime(Connection& c, long long accountId, const nlohmann::json& body, const char* key = "request_id");
+    bool firstTime(Connection& c, long long accountId, const nlohmann::json& body);
     nlohmann::json achievementJson(const struct AchievementDef& def, int steps, bool unlocked) const;
 
     const Config& config_;

@@ -73,8 +73,13 @@ fi
 free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
+# Whether PostgreSQL could listen on the port again: it sets SO_REUSEADDR,
+# so connections of its last run still in TIME_WAIT do not count.
 port_free() {
-  python3 -c 'import socket,sys; s=socket.socket(); s.bind(("127.0.0.1", int(sys.argv[1])))' "$1" 2>/dev/null
+  python3 -c 'import socket,sys
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1])))' "$1" 2>/dev/null
 }
 url() {
   printf 'postgresql://zipquarry:%s@127.0.0.1:%s/zipquarry?connect_timeout=5\n' \

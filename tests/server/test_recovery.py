@@ -35,7 +35,8 @@ class RecoveryTest(unittest.TestCase):
             r = call(s.port, "PUT", "/v1/save", {"save": save_string(arcade=20)}, token)
             self.assertEqual((r.status, r.body["error"]), (503, "unavailable"))
 
-            fixture("start", self.dir)
+            # Back on the same address (the service knows no other).
+            self.assertEqual(fixture("start", self.dir), self.url)
             self.assertEqual(self.until(lambda: call(s.port, "GET", "/v1/health")).status, 200)
             # The pool reconnects; a report queued during the outage is sent
             # again and counts once.

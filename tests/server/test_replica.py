@@ -44,7 +44,7 @@ class ReplicaTest(unittest.TestCase):
             r = call(s.port, "GET", f"/v1/leaderboards/{BOARD_ARCADE}", token=token)
             self.assertEqual(r.status, 503)
             self.assertEqual(call(s.port, "GET", "/v1/save", token=token).status, 200)
-            start_replica(self.primary_dir, self.replica_dir)
+            self.assertEqual(start_replica(self.primary_dir, self.replica_dir), self.replica)
             deadline = time.time() + 20
             while call(s.port, "GET", f"/v1/leaderboards/{BOARD_ARCADE}").status != 200:
                 self.assertLess(time.time(), deadline)
