@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <sched.h>
 
 #include "Catalogue.h"
 #include "CloudSave.h"
@@ -25,6 +26,15 @@ struct Refusal {
     std::string code;
     std::string message;
 };
+
+// The cores this process may run on (taskset, a container's limit), at
+// least 2.
+std::ptrdiff_t usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
+    return std::clamp(n, 2, 64);
+}
 
 [[noreturn]] void refuse(int status, std::string code, std::string message) {
     throw Refusal{status, std::move(code), std::move(message)};
@@ -79,8 +89,25 @@ int spanOf(const std::string& text) {
 }  // namespace
 
 Service::Service(const Config& config, Pool& pool, Pool* readPool)
-    : config_(config), pool_(pool), readPool_(readPool) {
+    : config_(config),
+      pool_(pool),
+      readPool_(readPool),
+      hashSlots_(usableCores()) {
     dummyHash_ = hashPassword("not a password of anyone", config_.passwordCost);
+}
+
+std::string Service::hashGuarded(const std::string& password) {
+    hashSlots_.acquire();
+    std::string hash = hashPassword(password, config_.passwordCost);
+    hashSlots_.release();
+    return hash;
+}
+
+bool Service::verifyGuarded(const std::string& hash, const std::string& password) {
+    hashSlots_.acquire();
+    bool ok = verifyPassword(hash, password);
+    hashSlots_.release();
+    return ok;
 }
 
 // --- plumbing ---------------------------------------------------------------
@@ -361,7 +388,7 @@ Service::Reply Service::createAccount(Request& r) {
         if (auto limited = count(*c, {{"s:" + r.address, config_.rates.authPerAddress}})) return *limited;
     }
     // Hashed without holding a database connection: it takes a while.
-    std::string hash = hashPassword(password, config_.passwordCost);
+    std::string hash = hashGuarded(password);
     if (hash.empty()) refuse(503, "unavailable", "the service is out of memory; try again");
     Lease c = pool_.acquire();
     Transaction tx(*c);
@@ -395,7 +422,7 @@ Service::Reply Service::signIn(Request& r) {
             if (auto limited = count(*c, {{key, config_.rates.signInPerName}})) return *limited;
         }
     }
-    bool ok = verifyPassword(hash, password) && id != 0;
+    bool ok = verifyGuarded(hash, password) && id != 0;
     if (!ok) refuse(401, "wrong_name_or_password", "wrong name or password");
     Lease c = pool_.acquire();
     return Reply{200, json{{"token", startSession(*c, id)}}};

@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include <semaphore>
+
 #include <nlohmann/json.hpp>
 
 #include "Config.h"
@@ -78,6 +80,12 @@ private:
     Pool& pool_;
     Pool* readPool_;
     std::string dummyHash_;  // verified against when a name is unknown, so both take as long
+    // Password hashes at once: each takes 19 MiB and a core for a while, so
+    // a burst of sign-ins waits here instead of taking every core and the
+    // memory of every request thread.
+    std::counting_semaphore<1024> hashSlots_;
+    std::string hashGuarded(const std::string& password);
+    bool verifyGuarded(const std::string& hash, const std::string& password);
 };
 
 }  // namespace server
