@@ -73,7 +73,7 @@ class Offline(SiteTest):
         names = set(offline_site.read_build(self.site)["files"])
         self.assertTrue({"index.html", "zipquarry.js", "zipquarry.wasm"} <= names, names)
         # Every pack of the player's language comes behind the menu, through the worker.
-        self.game.page.wait_true("Object.values(Module.zqPacks.states()).filter(s => s !== 'here').length <= 13",
+        self.game.page.wait_true("Object.entries(Module.zqPacks.states()).every(([n, s]) => n.endsWith('-Es') || s === 'here')",
                                  60, "the packs of the player's language")
         self.server.close()
         # A plain load (a hard reload would pass the worker by).
