@@ -6,9 +6,11 @@ Environment (set by tests/server/CMakeLists.txt):
   ZQ_SERVER_BIN  the zipquarry-server program
   ZQ_PG_DIR      the shared cluster's folder (pg_fixture.sh start has run)
 """
+import ctypes
 import http.client
 import json
 import os
+import signal
 import subprocess
 import threading
 import time
@@ -51,13 +53,19 @@ def unique_name(prefix="p"):
     return f"{prefix}{uuid.uuid4().hex[:12]}"
 
 
+def _die_with_parent():
+    # A test that dies (or is killed at its timeout) takes its services along.
+    ctypes.CDLL(None).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 class Service:
     """One zipquarry-server process on --port 0."""
 
     def __init__(self, url, extra=(), flags=None):
         args = [SERVER, "--port", "0"] + (TEST_FLAGS if flags is None else flags) + list(extra)
         env = dict(os.environ, ZIPQUARRY_DATABASE_URL=url)
-        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env,
+                                     preexec_fn=_die_with_parent)
         line = self.proc.stdout.readline()
         if "listening on http://" not in line:
             err = self.proc.stderr.read()

@@ -10,11 +10,8 @@ class ApiTest(unittest.TestCase):
     def setUpClass(cls):
         cls.url = database_url()
         cls.svc = Service(cls.url, extra=["--max-body", "2048", "--origins", "https://play.example.org"])
+        cls.addClassCleanup(cls.svc.stop)
         cls.port = cls.svc.port
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.svc.stop()
 
     def req(self, method, path, body=None, token=None, **kw):
         return call(self.port, method, path, body, token, **kw)

@@ -15,12 +15,9 @@ class ConcurrencyTest(unittest.TestCase):
     def setUpClass(cls):
         cls.url = database_url()
         cls.a = Service(cls.url)
+        cls.addClassCleanup(cls.a.stop)
         cls.b = Service(cls.url)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.a.stop()
-        cls.b.stop()
+        cls.addClassCleanup(cls.b.stop)
 
     def test_concurrent_saves_end_merged(self):
         _, token = new_player(self.a.port)

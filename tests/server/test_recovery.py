@@ -1,6 +1,7 @@
 """The service outlives its database and itself: PostgreSQL killed and
 restarted under a running service, the service restarted, nothing lost."""
 import os
+import threading
 import time
 import unittest
 
@@ -56,19 +57,16 @@ class RecoveryTest(unittest.TestCase):
             self.assertEqual(me, {"rank": 1, "score": 77})
 
     def test_service_started_before_its_database(self):
+        # The service waits at start for a database still coming up (a
+        # machine booting starts both at once).
         fixture("stop", self.dir)
-        import threading
-        box = {}
-        t = threading.Thread(target=lambda: box.setdefault("svc", Service(self.url)))
-        t.start()
-        time.sleep(1.5)
-        fixture("start", self.dir)
-        t.join(60)
-        s = box["svc"]
+        starter = threading.Timer(1.5, fixture, ("start", self.dir))
+        starter.start()
         try:
-            self.assertEqual(call(s.port, "GET", "/v1/health").status, 200)
+            with Service(self.url) as s:
+                self.assertEqual(call(s.port, "GET", "/v1/health").status, 200)
         finally:
-            s.stop()
+            starter.join()
 
 
 if __name__ == "__main__":
