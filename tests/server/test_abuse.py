@@ -65,6 +65,18 @@ class RateLimitTest(unittest.TestCase):
             self.assertEqual(call(s.port, "GET", "/v1/health", headers=addr).status, 200)
 
 
+class LevelCapTest(unittest.TestCase):
+    def test_scores_past_the_cap_are_refused(self):
+        # Two wins at most: 80 + 79 points on a time-based board, 10 + 10 on
+        # a minigame won by holding out.
+        with Service(database_url(), extra=["--level-cap", "2"]) as s:
+            _, token = new_player(s.port)
+            for board, score, status in [("CgkI00000000EAIQ20", 159, 200), ("CgkI00000000EAIQ20", 160, 422),
+                                         ("CgkI00000000EAIQ23", 20, 200), ("CgkI00000000EAIQ23", 30, 422)]:
+                r = call(s.port, "POST", f"/v1/leaderboards/{board}/scores", {"score": score}, token)
+                self.assertEqual(r.status, status, (board, score))
+
+
 class UpkeepTest(unittest.TestCase):
     def test_old_rows_go_current_ones_stay(self):
         url = database_url()
