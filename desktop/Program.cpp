@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "desktop/StopSignals.h"
 #include "session/GameWindow.h"
+#include "session/InputRouter.h"
 #include "session/SdlEventPump.h"
 #include "host/local/HostChrome.h"
 #include "engine/Director.h"
@@ -107,6 +108,15 @@ void Program::runWindowed() {
             continue;
         }
         ++frames;
+        // Covered or left for another window, the game does not run and its picture does not
+        // change: ten frames a second keep the window painted without holding a core, as a
+        // phone draws nothing for a covered activity. A host panel keeps the full rate: it
+        // is the player's to press.
+        const session::InputRouter& input = session_.input();
+        if (input.holds(session::InputRouter::FocusLost) || input.holds(session::InputRouter::Scripted)) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
         // With vsync the present waits for the display, whatever its rate (60,
         // 120, 144 Hz). Without it (SDL's software renderer) the loop keeps to
         // the display's rate itself; the game's time comes from the clock, not
