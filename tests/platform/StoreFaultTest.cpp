@@ -60,6 +60,9 @@ std::optional<long long> rawValue(const std::string& path, const std::string& ke
     sqlite3* db = nullptr;
     std::optional<long long> value;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        // The other program of a test may still be closing its connection (the last one
+        // out folds the log into the file): a moment's lock, waited for.
+        sqlite3_busy_timeout(db, 5000);
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT value FROM data WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
