@@ -10,6 +10,9 @@ out a picture before it lands), and the order the page fetches them in.
 
   start        what the main menu and the overlay draw, and the fonts and
                texts: the game starts once it is here
+  menu-mainMenu(-En/Es)  the main menu's pressed buttons and sign-out
+               button, first behind it (a button shows its normal picture
+               until its pressed one lands)
   sounds-menu  the menu's song and sounds (sound starts after the first tap anyway)
   menu-S       the pictures of menu screen S (Menus/S) that show in either
                language; menu-S-En/Es: those in one language
@@ -57,8 +60,19 @@ def language_of(path):
     return m.group(1) if m else None
 
 
+def not_in_first_frame(path):
+    """A main menu picture its first frame does not draw: a button's pressed
+    look ("playPressed.png", "Signin_Pressed_En.png"; a button shows its normal
+    picture until its pressed one is here) and the sign-out button (the visit
+    that downloads the packs is a first one, signed out; a later one has them
+    kept by the service worker)."""
+    name = os.path.basename(path)
+    return "Pressed" in name or name.startswith("Signout")
+
+
 def pack_of(path):
-    if path in START_FILES or path.startswith(START_DIRS) or (path.startswith("Fonts/") and path.endswith(".ttf")):
+    if path in START_FILES or (path.startswith(START_DIRS) and not not_in_first_frame(path)) or (
+            path.startswith("Fonts/") and path.endswith(".ttf")):
         return "start"
     if path == MENU_SONG or MENU_SOUNDS.match(path):
         return "sounds-menu"
@@ -113,6 +127,8 @@ def order(names):
         m = re.match(r"^game-(\d+)(?:-(En|Es))?$", name)
         if m:
             return (3, int(m.group(1)), 0 if not m.group(2) else 1)
+        if name.startswith("menu-mainMenu"):
+            return (-1, 0, 0)  # the main menu's pressed looks: the first tap may want one
         if name.startswith("menu-"):
             return (1, 0, 0)
         fixed = {"sounds-menu": 0, "thumbnails-En": 2, "thumbnails-Es": 2, "sounds": 4, "extras": 9}

@@ -69,7 +69,9 @@ void MenuItemImage::updateImagesVisibility() {
     Sprite* shown = normal_;
     if (!enabled_) {
         if (disabled_) shown = disabled_;
-    } else if (selected_ && pressed_) {
+    } else if (selected_ && pressed_ && !(pressed_->getTexture() && pressed_->getTexture()->arriving())) {
+        // A pressed look still on its way (the page fetches it just after the
+        // screen's first frame) keeps the normal picture rather than a blank.
         shown = pressed_;
     }
     for (Sprite* s : {normal_, pressed_, disabled_})

@@ -204,6 +204,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         clear.uniform = !blank->empty();
         clear.colour = Color4B{0, 0, 0, 0};
         Texture2D* texture = insert(path, std::move(blank), clear, std::string());
+        texture->setArriving(true);
         coming_.push_back(path);
         return texture;
     }
@@ -334,11 +335,13 @@ void TextureCache::takeArrivals(Renderer* renderer) {
             texture.replaceImage(std::move(image));
             texture.setTraits(traits);
             texture.setSourcePath(full);
+            texture.setArriving(false);
             if (renderer) renderer->prepareTexture(texture);
         } else {
             log("TextureCache: cannot load picture \"%s\" (%s); it shows as an empty texture", it->c_str(),
                 error.c_str());
             entry->second.texture->replaceImage(nullptr);
+            entry->second.texture->setArriving(false);
         }
         it = coming_.erase(it);
     }

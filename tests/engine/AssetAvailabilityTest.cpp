@@ -8,6 +8,7 @@
 
 #include "engine/AssetAvailability.h"
 #include "engine/FileUtils.h"
+#include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -118,4 +119,28 @@ TEST_F(EngineAssetsComing, ListingsNameFilesStillComingAndNoSourceMeansEverythin
     EXPECT_TRUE(FileUtils::shared().isHere("Sounds/3_sink.mp3"));
     FileUtils::shared().want({"Sounds/3_sink.mp3"});  // nobody to ask: nothing happens
     EXPECT_TRUE(FileUtils::shared().listFiles("Sounds", {".mp3"}).empty());
+}
+
+TEST_F(EngineAssetsComing, AButtonWhosePressedLookIsOnItsWayShowsItsNormalPictureWhenPressed) {
+    source.coming = {"menu/20x20pressed.png"};
+    source.landed = 100;  // past the arrivals an earlier test's source counted
+    Scene* scene = Scene::create();
+    MenuItemImage* item = MenuItemImage::create("menu/20x20.png", "menu/20x20pressed.png", [](Ref*) {});
+    ASSERT_NE(item, nullptr);
+    scene->addChild(item);
+    CountingRenderer r;
+    director().runWithScene(scene);
+    frames(1, &r);
+    EXPECT_TRUE(item->pressedImage()->getTexture()->arriving());
+    item->selected();
+    EXPECT_TRUE(item->normalImage()->isVisible());  // not a blank button under the finger
+    EXPECT_FALSE(item->pressedImage()->isVisible());
+    item->unselected();
+
+    source.land("menu/20x20pressed.png");
+    frames(2, &r);
+    EXPECT_FALSE(item->pressedImage()->getTexture()->arriving());
+    item->selected();
+    EXPECT_TRUE(item->pressedImage()->isVisible());
+    EXPECT_FALSE(item->normalImage()->isVisible());
 }

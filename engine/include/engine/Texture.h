@@ -93,6 +93,10 @@ public:
     // The file the pixels came from (empty for made pictures such as text).
     const std::string& sourcePath() const { return sourcePath_; }
     void setSourcePath(std::string fullPath) { sourcePath_ = std::move(fullPath); }
+    // A blank stand-in for a picture whose file is still on its way (see
+    // AssetAvailability); false once its pixels are decoded, or found missing.
+    bool arriving() const { return arriving_; }
+    void setArriving(bool arriving) { arriving_ = arriving; }
     // Lets the pixels go when they can be had again from the file and nobody needs them.
     void dropPixelsIfReloadable() const;
     // Decodes the file again after the pixels were dropped (a second renderer); false when it cannot.
@@ -113,6 +117,7 @@ private:
     std::uint64_t generation_ = 0;
     PixelTraits traits_;
     bool keepsPixels_ = false;
+    bool arriving_ = false;
     std::string sourcePath_;
 };
 
