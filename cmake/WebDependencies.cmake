@@ -31,3 +31,10 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 # C++ exceptions as WebAssembly's own (the cheap kind); every C++ library agrees.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+
+# The program is most of the page's first download (the link, not the CPU,
+# is a phone's limit before "Tap to play"): the game's code is optimised for
+# size. -Os over -O3: zipquarry.wasm 1.11 to 1.07 MB brotli (-Oz 1.06, slower
+# code for 6 kB more). The libraries keep scripts/web-deps' own -O2.
+add_compile_options($<$<CONFIG:Release>:-Os>)
+add_link_options($<$<CONFIG:Release>:-Os>)
