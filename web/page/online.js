@@ -13,16 +13,27 @@ var ZqOnline = (function () {
   var module = null;
   var dialog = null;
 
+  // Asked for as the page loads, beside the program's download: asked from
+  // preRun, which waits for the program, it cost a round trip before the
+  // game's first frame (160 ms on a phone's link). Settled either way, so a
+  // failure waits for preRun to say it.
+  var configAnswer = fetch("config.json", { credentials: "same-origin", cache: "no-store", redirect: "error" })
+    .then(function (response) {
+      if (response.status === 404) return null;
+      if (!response.ok) throw new Error("the server answered " + response.status);
+      return response.json();
+    })
+    .then(function (config) { return { config: config }; }, function (e) { return { error: e }; });
+
   // The site's configuration, before main(): Module.zqOnlineBase, or nothing.
   function preRun(m) {
     module = m;
     m.zqOnline = { fetch: send, showForm: showForm, formBusy: formBusy, closeForm: closeForm };
     m.addRunDependency("zq-online");
-    fetch("config.json", { credentials: "same-origin", cache: "no-store", redirect: "error" })
-      .then(function (response) {
-        if (response.status === 404) return null;
-        if (!response.ok) throw new Error("the server answered " + response.status);
-        return response.json();
+    configAnswer
+      .then(function (answer) {
+        if (answer.error) throw answer.error;
+        return answer.config;
       })
       .then(function (config) {
         var online = config && config.online;
