@@ -74,8 +74,10 @@ class Browser:
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
         stderr = open(self.stderr_path, "wb")
-        # The shell puts the two pipe ends on the descriptors chromium expects.
-        cmd = ["/bin/sh", "-c",
+        # The shell puts the two pipe ends on the descriptors chromium expects. bash, not
+        # sh: dash takes one-digit descriptors only, and a test process holding a few
+        # files and pipes (a service, a proxy) gets pipes numbered 10 and up.
+        cmd = ["/bin/bash", "-c",
                'exec "$0" "$@" 3<&%d 4>&%d' % (to_browser_r, from_browser_w),
                self.executable] + chromium_flags(self.profile, extra_flags) + ["about:blank"]
         env = dict(os.environ)
