@@ -3,9 +3,11 @@ site's reverse proxy: same origin, config.json names /api/): signed in
 through the service's HTML form to the account a desktop program played
 with, it gets the desktop's coins; its leaderboard shows the desktop's
 score. Screenshots of the form and the board go to $ZQ_WEB_SHOTS when set."""
+import ctypes
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -23,12 +25,18 @@ from online_support import (BOARD_ARCADE, PASSWORD, Service, account_file, call,
 LOSE = "100 tap 44 144\n400 tap 160 340\n"
 
 
+def _die_with_parent():
+    # A test that dies (or is killed at its timeout) takes its proxy along.
+    ctypes.CDLL(None).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 class ProxyServer:
     """web/serve.py with --api: the site and the service on one origin."""
 
     def __init__(self, site, api):
         self.proc = subprocess.Popen([sys.executable, os.path.join(SOURCE, "web", "serve.py"), "--dir", site,
-                                      "--port", "0", "--api", api], stdout=subprocess.PIPE, text=True)
+                                      "--port", "0", "--api", api], stdout=subprocess.PIPE, text=True,
+                                     preexec_fn=_die_with_parent)
         line = self.proc.stdout.readline()
         m = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
         if not m:
@@ -52,18 +60,18 @@ class WebOnline(unittest.TestCase):
             if os.environ.get("ZQ_WEB_TESTS_MAY_SKIP", "1") == "1":
                 raise unittest.SkipTest("no web build in %s" % site)
             self.fail("no web build in %s (./scripts/web --build-only)" % site)
+        # Each part is undone even when a later one fails to start (tearDown would not
+        # run): a proxy left behind holds the test's output open and ctest waits for it.
         self.tmp = tempfile.mkdtemp(prefix="zq-web-online-")
+        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
         self.shots = os.environ.get("ZQ_WEB_SHOTS") or self.tmp
         os.makedirs(self.shots, exist_ok=True)
         self.svc = Service(database_url())
+        self.addCleanup(self.svc.stop)
         self.proxy = ProxyServer(site, "http://127.0.0.1:%d" % self.svc.port)
+        self.addCleanup(self.proxy.close)
         self.browser = Browser()
-
-    def tearDown(self):
-        self.browser.close()
-        self.proxy.close()
-        self.svc.stop()
-        shutil.rmtree(self.tmp, ignore_errors=True)
+        self.addCleanup(self.browser.close)
 
     def shot(self, game, name):
         game.page.screenshot(os.path.join(self.shots, name + ".png"))
