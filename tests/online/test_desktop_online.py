@@ -70,7 +70,9 @@ class DesktopOnline(unittest.TestCase):
                 self.assertTrue(got[args[0]]["unlocked"], args)
             scores = [args[1] for args in host_calls(trace, "updateTopScoreLeaderboard") if args[0] == BOARD_ARCADE]
             self.assertTrue(scores, "the run ended and its score was submitted")
-            board = call(svc.port, "GET", f"/v1/leaderboards/{BOARD_ARCADE}?span=all", token=token).body
+            # The board's whole top (the cluster is shared: the other online tests' players,
+            # with higher scores than a lost run's, would fill the first ten).
+            board = call(svc.port, "GET", f"/v1/leaderboards/{BOARD_ARCADE}?span=all&top=100", token=token).body
             self.assertEqual(board["me"]["score"], max(scores))
             self.assertIn(name, [e["name"] for e in board["entries"]])
 
