@@ -70,8 +70,26 @@ else
   fi
 fi
 
+# A port below the range the kernel hands out to outgoing connections: a cluster
+# that is stopped and started again needs its port back, and while it is down any
+# client's connection (the tests make thousands) could take a port of that range
+# as its own end. Picked at random and checked free; bind(0) when there is no room.
 free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+  python3 -c 'import random, socket
+low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+for _ in range(100 if low > 12000 else 0):
+    port = random.randrange(10000, low)
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", port))
+    except OSError:
+        continue
+    finally:
+        s.close()
+    print(port)
+    break
+else:
+    s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 # Whether PostgreSQL could listen on the port again: it sets SO_REUSEADDR,
 # so connections of its last run still in TIME_WAIT do not count.
@@ -117,10 +135,20 @@ EOF
 
 start_server() {
   port="$(cat "$dir/port" 2>/dev/null || true)"
-  if [ -z "$port" ] || ! port_free "$port"; then port="$(free_port)"; fi
-  echo "$port" >"$dir/port"
-  run "$pgbin/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 \
-    -o "-p $port" start >/dev/null || { tail -n 20 "$data/server.log" >&2; exit 1; }
+  local fresh=0 try
+  if [ -z "$port" ] || ! port_free "$port"; then port="$(free_port)"; fresh=1; fi
+  for try in 1 2 3; do
+    echo "$port" >"$dir/port"
+    run "$pgbin/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 -o "-p $port" start >/dev/null && return 0
+    # A fresh port another fixture took meanwhile: another one (a kept port stays).
+    if ((fresh)) && grep -q "could not bind" "$data/server.log" 2>/dev/null && ((try < 3)); then
+      port="$(free_port)"
+      continue
+    fi
+    break
+  done
+  tail -n 20 "$data/server.log" >&2
+  exit 1
 }
 
 case "$verb" in
