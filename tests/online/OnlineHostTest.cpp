@@ -4,7 +4,9 @@
 // password, a leaderboard and the achievements drawn from the service's
 // answers, and a service that cannot be reached.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +54,27 @@ std::string run(const std::string& command) {
     }
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
+}
+
+// A free port below the range the kernel hands out to outgoing connections, for a
+// service stopped and started again on the same port: while it is down no client's
+// connection (nor its TIME_WAIT) can hold that port. 0 (any port) when none is found.
+int quietPort() {
+    int low = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low;
+    std::mt19937 rng{std::random_device{}()};
+    for (int i = 0; i < 100 && low > 12000; ++i) {
+        const int port = 10000 + static_cast<int>(rng() % static_cast<unsigned>(low - 10000));
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool free = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (fd >= 0) ::close(fd);
+        if (free) return port;
+    }
+    return 0;
 }
 
 // One zipquarry-server on a free port, for the whole test program.
@@ -294,7 +317,7 @@ TEST_F(OnlineHost, ALeaderboardAndTheAchievementsShowTheServicesAnswers) {
 }
 
 TEST_F(OnlineHost, WithoutTheServiceTheScreensSaySoAndReportsWaitUntilItIsBack) {
-    auto own = std::make_unique<ServiceProcess>();
+    auto own = std::make_unique<ServiceProcess>(quietPort());
     const int port = own->port();
     ASSERT_NE(port, 0);
     Rig rig(port);

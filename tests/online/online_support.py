@@ -26,6 +26,26 @@ BOARD_ARCADE = service.BOARD_ARCADE
 PASSWORD = "a good password"
 
 
+def quiet_port():
+    """A free port below the range the kernel hands out to outgoing connections,
+    for a service a test stops and starts again on the same port: while it is
+    down, no client's connection (nor its TIME_WAIT) can hold that port."""
+    import random
+    import socket
+    low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+    for _ in range(100 if low > 12000 else 0):
+        port = random.randrange(10000, low)
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+        return port
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 def account_file(directory, name, password=PASSWORD, mode=0o600):
     path = os.path.join(directory, "account.txt")
     with open(path, "w") as f:

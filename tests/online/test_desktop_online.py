@@ -12,7 +12,7 @@ import unittest
 from online_support import GAME  # noqa: E402
 from online_support import (ACH_ALL_PLAYED, ACH_STARTED, BOARD_ARCADE, Service, account_file, achievements,
                             call, coins_of, database_url, expected_steps, fixture, host_calls, log_lines, new_player,
-                            read_trace, run_game, sign_in, stored, PASSWORD)
+                            quiet_port, read_trace, run_game, sign_in, stored, PASSWORD)
 
 # The bot wins coins and achievements; an arcade run left alone loses its
 # three lives, and its score goes to the arcade board.
@@ -150,12 +150,12 @@ class DesktopOnline(unittest.TestCase):
             server.shutdown()
             server.server_close()
 
-    def check_an_outage_mid_run(self, url, stop, restart):
+    def check_an_outage_mid_run(self, url, stop, restart, extra=()):
         """A real-time run (a window on the offscreen driver) during which
         stop(svc) takes the service or its database away for 12 s and
         restart(svc) brings it back (returning the service now serving):
         every report arrives afterwards, each counted once."""
-        svc = Service(url)
+        svc = Service(url, extra=extra)
         port = svc.port
         try:
             name, _ = new_player(port, password=PASSWORD)
@@ -199,7 +199,8 @@ class DesktopOnline(unittest.TestCase):
         def restart(svc, port):
             return Service(self.url, extra=["--port", str(port)])
 
-        self.check_an_outage_mid_run(self.url, stop, restart)
+        # Started on a port no outgoing connection can take while it is down.
+        self.check_an_outage_mid_run(self.url, stop, restart, extra=["--port", str(quiet_port())])
 
     def test_reports_made_while_postgresql_is_down_arrive_once(self):
         # A cluster of its own: the other tests' one stays up.
