@@ -150,6 +150,18 @@ class DesktopOnline(unittest.TestCase):
             server.shutdown()
             server.server_close()
 
+    def wait_for_a_report(self, proc, trace_path, seconds=120):
+        reports = ("incrementAchievement", "unlockAchievement", "updateTopScoreLeaderboard")
+        deadline = time.time() + seconds
+        while time.time() < deadline and proc.poll() is None:
+            if os.path.exists(trace_path):
+                with open(trace_path) as f:
+                    for line in f:
+                        if '"kind":"host"' in line and any('"method":"%s"' % m in line for m in reports):
+                            return
+            time.sleep(0.1)
+        self.fail("the run made no report within %d s (exit status %s)" % (seconds, proc.poll()))
+
     def check_an_outage_mid_run(self, url, stop, restart, extra=()):
         """A real-time run (a window on the offscreen driver) during which
         stop(svc) takes the service or its database away for 12 s and
@@ -165,7 +177,9 @@ class DesktopOnline(unittest.TestCase):
             self.assertEqual(status, 0, err)
             proc, trace_path = run_game(data, port, account, ["--autoplay", "--seed", "11", "--seconds", "40"],
                                         headless=False, wait=False)
-            time.sleep(6)
+            # Once the run is under way (its first report made: a slow machine takes longer
+            # to start a window), the service goes for 12 s while more are made.
+            self.wait_for_a_report(proc, trace_path)
             stop(svc)
             time.sleep(12)
             svc = restart(svc, port)
