@@ -80,9 +80,13 @@ class ConcurrencyTest(unittest.TestCase):
                 self.assertEqual(me["score"], score)
                 if span == "all":
                     self.assertEqual(me["rank"], 1 + sum(1 for s in everyone if s > score))
+        # This board's counts: the suites running beside this one share the database, and
+        # the service's upkeep drops a past period's scores and its counts one statement
+        # after the other (another suite makes such rows on board 2).
         mismatched = psql(self.url, """
-            SELECT count(*) FROM (SELECT board, span, period, score, count(*) AS n FROM scores GROUP BY 1, 2, 3, 4) s
-            FULL JOIN (SELECT * FROM score_counts WHERE players <> 0) c USING (board, span, period, score)
+            SELECT count(*) FROM (SELECT board, span, period, score, count(*) AS n FROM scores WHERE board = 1
+                                  GROUP BY 1, 2, 3, 4) s
+            FULL JOIN (SELECT * FROM score_counts WHERE board = 1 AND players <> 0) c USING (board, span, period, score)
             WHERE s.n IS DISTINCT FROM c.players""")
         self.assertEqual(mismatched, "0")
 
