@@ -3,8 +3,6 @@
 
 #include <emscripten.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 
 namespace web {
@@ -36,19 +34,8 @@ bool WebPictures::take(engine::Image* out, std::string& error) {
         out->width = width;
         out->height = height;
         out->format = engine::PixelFormat::Argb8888;
-        // Through a plain buffer and copied in as a range: a vector made to
-        // size first is zero-filled byte by byte in this build for size
-        // (milliseconds of the game thread for a full-screen picture).
-        const std::size_t size = static_cast<std::size_t>(bytes > 0 ? bytes : 0);
-        auto* buffer = static_cast<std::uint8_t*>(std::malloc(size > 0 ? size : 1));
-        if (buffer) {
-            EM_ASM({ HEAPU8.set(new Uint8Array(Module['zqPictures'].head().pixels), $0); }, buffer);
-            out->rgba.assign(buffer, buffer + size);
-            std::free(buffer);
-        } else {
-            out->rgba.resize(size);
-            EM_ASM({ HEAPU8.set(new Uint8Array(Module['zqPictures'].head().pixels), $0); }, out->rgba.data());
-        }
+        out->rgba.resize(static_cast<std::size_t>(bytes > 0 ? bytes : 0));
+        EM_ASM({ HEAPU8.set(new Uint8Array(Module['zqPictures'].head().pixels), $0); }, out->rgba.data());
     }
     EM_ASM({ Module['zqPictures'].drop(); });
     return ok;
