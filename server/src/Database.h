@@ -107,10 +107,11 @@ private:
     std::condition_variable freed_;
 };
 
-// BEGIN now; ROLLBACK when destroyed unless commit() ran.
+// BEGIN now (or another opening, e.g. one that sets the isolation level);
+// ROLLBACK when destroyed unless commit() ran.
 class Transaction {
 public:
-    explicit Transaction(Connection& c) : c_(c) { c_.run("BEGIN"); }
+    explicit Transaction(Connection& c, const char* begin = "BEGIN") : c_(c) { c_.run(begin); }
     ~Transaction();
     void commit() {
         c_.run("COMMIT");

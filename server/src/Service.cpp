@@ -621,6 +621,10 @@ Service::Reply Service::readLeaderboard(Request& r) {
     // Reads only: a replica can serve them (a score just submitted shows
     // once the replica has replayed it, usually within milliseconds).
     Lease c = (readPool_ ? *readPool_ : pool_).acquire();
+    // The list and the player's own rank from one snapshot: read one after the
+    // other, a score submitted in between made the two disagree.
+    std::optional<Transaction> snapshot;
+    if (r.player.id != 0) snapshot.emplace(*c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     // Players with the same score share a rank (1, 2, 2, 4); among them the
     // one who got there first is listed first.
     Result rows = c->exec(
@@ -640,6 +644,7 @@ Service::Reply Service::readLeaderboard(Request& r) {
             "WHERE s.board = $1 AND s.span = $2 AND s.period = $3 AND s.account_id = $4",
             {boardText, spanText, period, std::to_string(r.player.id)});
         if (mine.rows()) me = json{{"rank", mine.integer(0, 1)}, {"score", mine.integer(0, 0)}};
+        snapshot->commit();
     }
     return Reply{200, json{{"entries", entries}, {"me", me}}};
 }
