@@ -57,7 +57,13 @@ TEST(E2ERunFlow, LaunchesWithoutASeedDifferAndARecordedRunReplaysTheSameGame) {
     ASSERT_EQ(second.status, 0) << second.stderrText;
     ASSERT_NE(seedLine(dir + "/first.txt"), "") << "the recording names its seed";
     EXPECT_NE(seedLine(dir + "/first.txt"), seedLine(dir + "/second.txt"));
-    EXPECT_NE(dealt(first), dealt(second)) << "two launches dealt the same game";
+    if (dealt(first) == dealt(second)) {
+        // Two seeds can deal the same three minigames in the same order (about once in
+        // 1,320 pairs): a third launch tells that chance from a game dealt the same every time.
+        GameRun third = runGame(freshDir("deal-6"), runFor, kToArcade);
+        ASSERT_EQ(third.status, 0) << third.stderrText;
+        EXPECT_NE(dealt(first), dealt(third)) << "three launches dealt the same game";
+    }
 
     // The recording holds the seed and the input file's taps as the game got
     // them: it plays the first run again, and recorded in turn it is the same file.
