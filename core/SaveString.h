@@ -46,6 +46,21 @@ public:
     virtual void setRecord(int n, int value) = 0;
 };
 
+// A merge target that is a Progress in memory (a save that is only text: the
+// online service's, a fuzz target's); a save never written is all 0, nothing played.
+class ProgressTarget : public MergeTarget {
+public:
+    Progress progress;
+    int arcadeRecord() const override { return progress.arcadeRecord; }
+    void setArcadeRecord(int v) override { progress.arcadeRecord = v; }
+    int coins() const override { return progress.coins; }
+    void setCoins(int v) override { progress.coins = v; }
+    bool played(int n) const override { return progress.played[n - 1]; }
+    void setPlayed(int n, bool v) override { progress.played[n - 1] = v; }
+    int record(int n) const override { return progress.records[n - 1]; }
+    void setRecord(int n, int v) override { progress.records[n - 1] = v; }
+};
+
 // Merges a loaded save string into target field by field, logging each value;
 // a text that ends early keeps what came before the end.
 void merge(const std::string& text, MergeTarget& target);

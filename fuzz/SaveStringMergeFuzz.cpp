@@ -14,18 +14,6 @@
 
 namespace {
 
-struct MemoryTarget : savestring::MergeTarget {
-    savestring::Progress p;
-    int arcadeRecord() const override { return p.arcadeRecord; }
-    void setArcadeRecord(int v) override { p.arcadeRecord = v; }
-    int coins() const override { return p.coins; }
-    void setCoins(int v) override { p.coins = v; }
-    bool played(int n) const override { return p.played[n - 1]; }
-    void setPlayed(int n, bool v) override { p.played[n - 1] = v; }
-    int record(int n) const override { return p.records[n - 1]; }
-    void setRecord(int n, int v) override { p.records[n - 1] = v; }
-};
-
 int storedValue(std::uint8_t selector, std::uint8_t small) {
     switch (selector % 6) {
         case 0: return 0;
@@ -59,22 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t used = size < kStateBytes ? size : kStateBytes;
     std::memcpy(state, data, used);
 
-    MemoryTarget target;
-    target.p.arcadeRecord = storedValue(state[0], state[1]);
-    target.p.coins = storedValue(state[1], state[2]);
+    savestring::ProgressTarget target;
+    target.progress.arcadeRecord = storedValue(state[0], state[1]);
+    target.progress.coins = storedValue(state[1], state[2]);
     for (int i = 0; i < savestring::kMinigames; ++i) {
-        target.p.played[i] = (state[3] >> (i % 8)) & 1;
-        target.p.records[i] = storedValue(static_cast<std::uint8_t>(state[2] + i), state[0]);
+        target.progress.played[i] = (state[3] >> (i % 8)) & 1;
+        target.progress.records[i] = storedValue(static_cast<std::uint8_t>(state[2] + i), state[0]);
     }
-    const savestring::Progress before = target.p;
+    const savestring::Progress before = target.progress;
 
     const std::string text(reinterpret_cast<const char*>(data) + used, size - used);
     savestring::merge(text, target);
-    if (!notLowered(before, target.p)) std::abort();
+    if (!notLowered(before, target.progress)) std::abort();
 
     // What the writer makes of the result reads back to the same values.
-    const savestring::Progress merged = target.p;
+    const savestring::Progress merged = target.progress;
     savestring::merge(savestring::write(merged), target);
-    if (savestring::write(target.p) != savestring::write(merged)) std::abort();
+    if (savestring::write(target.progress) != savestring::write(merged)) std::abort();
     return 0;
 }
