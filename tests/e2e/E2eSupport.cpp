@@ -2,6 +2,7 @@
 #include "E2eSupport.h"
 
 #include <SDL_image.h>
+#include <sqlite3.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -329,6 +330,20 @@ void storeBool(const std::string& dataDir, const std::string& key, bool value) {
     store.open(dataDir + "/UserDefault.sqlite");
     store.setBoolForKey(key, value);
     store.flush();
+}
+
+std::optional<long long> rawCoins(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::optional<long long> value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM data WHERE key = 'savedCoins'", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            value = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return value;
 }
 
 Rgb pixelAt(const std::string& png, int x, int y) {

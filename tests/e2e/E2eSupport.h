@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -72,6 +73,9 @@ GameRun runProgram(const std::vector<std::string>& args, const std::vector<std::
 int storedInt(const std::string& dataDir, const std::string& key, int fallback);
 bool storedBool(const std::string& dataDir, const std::string& key, bool fallback);
 void storeBool(const std::string& dataDir, const std::string& key, bool value);
+// The coins in the store file at `path`, read straight through SQLite, not
+// through the engine (which would mend what it finds); empty when unreadable.
+std::optional<long long> rawCoins(const std::string& path);
 
 // The colour of a screenshot's pixel (r, g, b), or {-1,-1,-1}.
 struct Rgb {

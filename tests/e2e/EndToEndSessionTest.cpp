@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,17 +42,7 @@ std::string readFile(const std::string& path) {
 std::optional<long long> coinsInCopyOf(const std::string& store) {
     const std::string alone = freshDir("store-copy") + "/UserDefault.sqlite";
     fs::copy_file(store, alone);
-    sqlite3* db = nullptr;
-    std::optional<long long> value;
-    if (sqlite3_open_v2(alone.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM data WHERE key = 'savedCoins'", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            value = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return value;
+    return rawCoins(alone);
 }
 
 // The coins of the last save string the game sent (its updateState calls), or -1.

@@ -44,21 +44,6 @@ void makeStore(const std::string& path, int keys) {
     sqlite3_close(db);
 }
 
-// Read straight from the file, not through the engine (which would mend what it finds).
-std::optional<long long> rawCoins(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::optional<long long> value;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM data WHERE key = 'savedCoins'", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            value = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
 std::vector<std::string> brokenCopies(const std::string& dir) {
     std::vector<std::string> found;
     for (const auto& e : fs::directory_iterator(dir))
