@@ -23,6 +23,22 @@ def build_is_there(path):
                for f in ("index.html", "zipquarry.js", "zipquarry.wasm", os.path.join("packs", "index.json")))
 
 
+def run_tests(name):
+    """Runs the calling script's tests once the web build is there; without
+    it the test is skipped (exit 77, ctest's skip) unless ZQ_WEB_TESTS_MAY_SKIP
+    is off, when it fails."""
+    import unittest
+    where = build_dir()
+    if not build_is_there(where):
+        if os.environ.get("ZQ_WEB_TESTS_MAY_SKIP", "1") in ("1", "ON", "on", "true"):
+            print("%s: SKIPPED: no web build in %s (./scripts/web --build-only makes it)" % (name, where))
+            sys.exit(77)
+        print("%s: FAILED: no web build in %s; ./scripts/web --build-only makes it "
+              "(this run does not allow skipping: ZQ_WEB_TESTS_MAY_SKIP is off)" % (name, where))
+        sys.exit(1)
+    unittest.main(module="__main__")
+
+
 class GamePage:
     def __init__(self, browser, server, width=320, height=480, scale=2, fresh_storage=True):
         self.server = server

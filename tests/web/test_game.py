@@ -21,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import images  # noqa: E402
 from devtools import Browser  # noqa: E402
-from game_page import GamePage, build_dir, build_is_there  # noqa: E402
+from game_page import GamePage, build_dir, run_tests  # noqa: E402
 from server import StaticServer  # noqa: E402
 
 SOURCE = os.environ.get("ZQ_SOURCE_DIR") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -381,15 +381,7 @@ new Promise((resolve, reject) => {
 
 
 def main():
-    where = build_dir()
-    if not build_is_there(where):
-        if os.environ.get("ZQ_WEB_TESTS_MAY_SKIP", "1") in ("1", "ON", "on", "true"):
-            print("web_game: SKIPPED: no web build in %s (./scripts/web --build-only makes it)" % where)
-            sys.exit(77)
-        print("web_game: FAILED: no web build in %s; ./scripts/web --build-only makes it "
-              "(this run does not allow skipping: ZQ_WEB_TESTS_MAY_SKIP is off)" % where)
-        sys.exit(1)
-    unittest.main()
+    run_tests("web_game")
 
 
 if __name__ == "__main__":

@@ -18,7 +18,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import offline_site  # noqa: E402
 from devtools import Browser  # noqa: E402
-from game_page import GamePage, build_dir, build_is_there  # noqa: E402
+from game_page import GamePage, build_dir, run_tests  # noqa: E402
 from server import StaticServer  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -197,14 +197,7 @@ class Bundle(unittest.TestCase):
 
 
 def main():
-    where = build_dir()
-    if not build_is_there(where):
-        if os.environ.get("ZQ_WEB_TESTS_MAY_SKIP", "1") in ("1", "ON", "on", "true"):
-            print("web_offline: SKIPPED: no web build in %s (./scripts/web --build-only makes it)" % where)
-            sys.exit(77)
-        print("web_offline: FAILED: no web build in %s (ZQ_WEB_TESTS_MAY_SKIP is off)" % where)
-        sys.exit(1)
-    unittest.main()
+    run_tests("web_offline")
 
 
 if __name__ == "__main__":

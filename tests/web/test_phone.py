@@ -12,7 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser  # noqa: E402
-from game_page import GamePage, build_dir, build_is_there  # noqa: E402
+from game_page import GamePage, build_dir, run_tests  # noqa: E402
 from server import StaticServer  # noqa: E402
 
 PHONE = (390, 844, 3)
@@ -125,14 +125,7 @@ document.addEventListener('DOMContentLoaded', () => {
 
 
 def main():
-    where = build_dir()
-    if not build_is_there(where):
-        if os.environ.get("ZQ_WEB_TESTS_MAY_SKIP", "1") in ("1", "ON", "on", "true"):
-            print("web_phone: SKIPPED: no web build in %s (./scripts/web --build-only makes it)" % where)
-            sys.exit(77)
-        print("web_phone: FAILED: no web build in %s (ZQ_WEB_TESTS_MAY_SKIP is off)" % where)
-        sys.exit(1)
-    unittest.main()
+    run_tests("web_phone")
 
 
 if __name__ == "__main__":
