@@ -222,18 +222,12 @@ std::string OnlineRecords::token(const std::string& name) const {
 }
 
 void OnlineRecords::signIn(const std::string& name, const std::string& token) {
-    tokens_.erase(std::remove_if(tokens_.begin(), tokens_.end(), [&](const Token& t) { return t.name == name; }),
-                  tokens_.end());
+    // A sign-out still waiting for the old token would end the new session.
+    bool outboxChanged = forgetToken(name);
     tokens_.push_back({name, token});
     signedIn_ = name;
-    std::size_t before = outbox_.size();
-    outbox_.erase(std::remove_if(outbox_.begin(), outbox_.end(),
-                                 [&](const QueuedReport& r) {
-                                     return r.account == name && r.kind == QueuedReport::Kind::SignOut;
-                                 }),
-                  outbox_.end());
     saveSession();
-    if (outbox_.size() != before) saveOutbox();
+    if (outboxChanged) saveOutbox();
 }
 
 void OnlineRecords::signOut() {
@@ -252,18 +246,23 @@ void OnlineRecords::signOut() {
 }
 
 void OnlineRecords::dropToken(const std::string& name) {
-    tokens_.erase(std::remove_if(tokens_.begin(), tokens_.end(), [&](const Token& t) { return t.name == name; }),
-                  tokens_.end());
     if (signedIn_ == name) signedIn_.clear();
     // A sign-out waiting for that token has nothing left to end.
+    bool outboxChanged = forgetToken(name);
+    saveSession();
+    if (outboxChanged) saveOutbox();
+}
+
+bool OnlineRecords::forgetToken(const std::string& name) {
+    tokens_.erase(std::remove_if(tokens_.begin(), tokens_.end(), [&](const Token& t) { return t.name == name; }),
+                  tokens_.end());
     std::size_t before = outbox_.size();
     outbox_.erase(std::remove_if(outbox_.begin(), outbox_.end(),
                                  [&](const QueuedReport& r) {
                                      return r.account == name && r.kind == QueuedReport::Kind::SignOut;
                                  }),
                   outbox_.end());
-    saveSession();
-    if (outbox_.size() != before) saveOutbox();
+    return outbox_.size() != before;
 }
 
 bool OnlineRecords::queue(QueuedReport report) {

@@ -68,6 +68,9 @@ private:
         std::string token;
     };
     void load();
+    // Forgets `name`'s token and the sign-outs waiting for it (in memory: the
+    // caller saves); true when the outbox changed.
+    bool forgetToken(const std::string& name);
     void saveSession() const;
     void saveOutbox() const;
 
