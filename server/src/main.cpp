@@ -94,6 +94,13 @@ int main(int argc, char** argv) {
     http.set_payload_max_length(config.maxBody);
     http.set_keep_alive_max_count(10000);
     http.set_tcp_nodelay(true);  // an answer goes out at once, not after a delayed ACK
+    // SO_REUSEADDR alone (cpp-httplib's default is SO_REUSEPORT): a restart binds
+    // at once past the old connections' TIME_WAIT, but a second service started
+    // on a port already served fails instead of quietly sharing its traffic.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // Each open connection holds a request thread (cpp-httplib): idle ones let go soon.
     http.set_keep_alive_timeout(5);
     http.set_read_timeout(10);

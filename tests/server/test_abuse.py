@@ -133,6 +133,17 @@ class MigrationTest(unittest.TestCase):
         self.assertEqual(out.returncode, 1)
         self.assertIn("does not know", out.stderr)
 
+    def test_a_port_already_served_is_refused(self):
+        # A second service on a port in use must fail, not share the port's
+        # traffic with the first (an old build left running, say).
+        url = database_url()
+        with Service(url) as first:
+            out = subprocess.run([SERVER, "--port", str(first.port)] + NO_LIMITS, capture_output=True, text=True,
+                                 timeout=60, env={"PATH": "/usr/bin:/bin", "ZIPQUARRY_DATABASE_URL": url})
+            self.assertEqual(out.returncode, 1, out.stderr)
+            self.assertIn("cannot listen", out.stderr)
+            self.assertEqual(call(first.port, "GET", "/v1/health").status, 200)
+
     def test_no_database_no_start(self):
         out = subprocess.run([SERVER], capture_output=True, text=True, timeout=10, env={})
         self.assertEqual(out.returncode, 2)
