@@ -14,6 +14,12 @@ extern const char* const ACH_ARCADE_LEVEL_40;
 extern const char* const ACH_ARCADE_LEVEL_50;
 extern const char* const ACH_SINGLE_LEVEL_50;
 
+// The steps of the two incremental achievements: arcade runs started, and
+// minigames met (a finished run with every minigame met reports 99, which
+// saturates here). The game's host catalogue and the service both count to these.
+constexpr int ACH_ARCADE_STARTED_STEPS = 25;
+constexpr int ACH_ALL_MINIGAMES_PLAYED_STEPS = 12;
+
 extern const char* const LEADERBOARD_ARCADE;
 extern const char* const LEADERBOARD_MINIGAME_1;
 extern const char* const LEADERBOARD_MINIGAME_2;

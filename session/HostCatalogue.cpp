@@ -16,8 +16,8 @@ namespace session {
 
 void fillCatalogue(host::HostConfig& c) {
     c.achievements = {
-        {ACH_ARCADE_STARTED, "Start 25 arcade runs", 25, "Empieza 25 partidas arcade"},
-        {ACH_ALL_MINIGAMES_PLAYED, "Meet all twelve minigames", 12, "Conoce los doce minijuegos"},
+        {ACH_ARCADE_STARTED, "Start 25 arcade runs", ACH_ARCADE_STARTED_STEPS, "Empieza 25 partidas arcade"},
+        {ACH_ALL_MINIGAMES_PLAYED, "Meet all twelve minigames", ACH_ALL_MINIGAMES_PLAYED_STEPS, "Conoce los doce minijuegos"},
         {ACH_CONTINUE_USED, "Use both continues of a run", 0, "Usa las dos continuaciones de una partida"},
         {ACH_COINS_3000, "Hold 3000 coins", 0, "Reúne 3000 monedas"},
         {ACH_QUICK_WIN, "Win a minigame within a second", 0, "Gana un minijuego en un segundo"},

@@ -8,13 +8,11 @@
 namespace server {
 namespace {
 
-// Totals as the game's catalogue states them (session/HostCatalogue.cpp):
-// 25 arcade runs started; all twelve minigames met (a finished run with every
-// minigame met reports 99, which saturates at 12).
+// Incremental ones count to the game's own totals (core/ServiceIds.h).
 const AchievementDef* table(int& count) {
     static const AchievementDef defs[] = {
-        {ACH_ARCADE_STARTED, 25, true},
-        {ACH_ALL_MINIGAMES_PLAYED, 12, true},
+        {ACH_ARCADE_STARTED, ACH_ARCADE_STARTED_STEPS, true},
+        {ACH_ALL_MINIGAMES_PLAYED, ACH_ALL_MINIGAMES_PLAYED_STEPS, true},
         {ACH_CONTINUE_USED, 1, false},
         {ACH_COINS_3000, 1, false},
         {ACH_QUICK_WIN, 1, false},
