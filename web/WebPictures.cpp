@@ -34,7 +34,7 @@ bool WebPictures::take(engine::Image* out, std::string& error) {
         out->width = width;
         out->height = height;
         out->format = engine::PixelFormat::Argb8888;
-        out->rgba.resize(static_cast<std::size_t>(bytes > 0 ? bytes : 0));
+        out->rgba.resizeForOverwrite(static_cast<std::size_t>(bytes > 0 ? bytes : 0));  // every byte is set next
         EM_ASM({ HEAPU8.set(new Uint8Array(Module['zqPictures'].head().pixels), $0); }, out->rgba.data());
     }
     EM_ASM({ Module['zqPictures'].drop(); });

@@ -106,7 +106,7 @@ struct EngineOffThreadPictures : ::testing::Test {
         ASSERT_TRUE(zqtest::writePng(wide, dir.file("Pics/wide.png")));
         solid.width = 8;
         solid.height = 6;
-        for (int i = 0; i < 8 * 6; ++i) solid.rgba.insert(solid.rgba.end(), {10, 200, 30, 255});
+        for (int i = 0; i < 8 * 6; ++i) solid.rgba.append({10, 200, 30, 255});
         ASSERT_TRUE(zqtest::writePng(solid, dir.file("Pics/solid.png")));
         engine::testing::StageOptions options;
         options.resourceRoot = dir.path();

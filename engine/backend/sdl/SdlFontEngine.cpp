@@ -197,7 +197,7 @@ bool SdlFontEngine::render(const std::string& text, const TextStyle& style, Imag
         }
         SDL_UnlockSurface(argb.get());
     }
-    out.rgba.resize(words.size() * 4);
+    out.rgba.resizeForOverwrite(words.size() * 4);
     std::memcpy(out.rgba.data(), words.data(), out.rgba.size());
     return true;
 }

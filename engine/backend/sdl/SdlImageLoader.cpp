@@ -41,11 +41,9 @@ bool SdlImageLoader::decode(const std::string& fullPath, PixelFormat format, Ima
     SDL_LockSurface(converted.get());
     const auto* src = static_cast<const std::uint8_t*>(converted->pixels);
     if (static_cast<std::size_t>(converted->pitch) == row) {
-        // Copied in as a range, not zero-filled first: a build for size fills a
-        // vector byte by byte, milliseconds for a full-screen picture.
         out.rgba.assign(src, src + row * static_cast<std::size_t>(converted->h));
     } else {
-        out.rgba.resize(row * static_cast<std::size_t>(converted->h));
+        out.rgba.resizeForOverwrite(row * static_cast<std::size_t>(converted->h));  // every row is copied next
         for (int y = 0; y < converted->h; ++y) {
             std::memcpy(out.rgba.data() + row * static_cast<std::size_t>(y),
                         src + static_cast<std::ptrdiff_t>(y) * converted->pitch, row);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/PixelBytes.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ enum class PixelFormat {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;  // the pixel bytes (in `format`, despite the name)
+    PixelBytes rgba;  // the pixel bytes (in `format`, despite the name)
     PixelFormat format = PixelFormat::Rgba32;
     bool empty() const { return width <= 0 || height <= 0; }
     // Four bytes a pixel, R, G, B, A, whatever `format` is.
