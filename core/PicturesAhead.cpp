@@ -90,7 +90,8 @@ bool minigameFilesHere(int id) {
     const std::string dir = GameManager::singleton()->getAssetsDirectoryFor(id);
     if (!dir.empty() && !files.isHere(dir)) return false;
     for (const std::string& sound : soundsOf(id)) {
-        if (!files.isHere(sound)) return false;
+        // A sound still being decoded elsewhere would be decoded on the game thread at its first play.
+        if (!files.isHere(sound) || !engine::AudioEngine::shared().effectReady(sound)) return false;
     }
     return true;
 }

@@ -30,7 +30,8 @@ std::string heartOf(int id, int n);
 
 void prefetchMinigame(int id);
 // Where the asset tree comes in parts: whether minigame `id`'s pictures and
-// sounds have all landed, and asking for them first.
+// sounds have all landed (and its sounds been decoded, where the platform
+// decodes them elsewhere), and asking for them first.
 bool minigameFilesHere(int id);
 void wantMinigame(int id);
 // A minigame picked in the collection: its card and overlay, then its own pictures.

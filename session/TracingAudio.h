@@ -51,6 +51,9 @@ public:
     void resumeAllEffects() override { inner_.resumeAllEffects(); }
     void setEffectsVolume(float volume) override { inner_.setEffectsVolume(volume); }
     float getEffectsVolume() const override { return inner_.getEffectsVolume(); }
+    // The frame's work of the real engine (what it put off), nothing to trace.
+    void update() override { inner_.update(); }
+    bool effectReady(const std::string& path) const override { return inner_.effectReady(path); }
 
 private:
     engine::AudioEngine& inner_;

@@ -22,9 +22,11 @@
 #include "engine/Store.h"
 #include "engine/Texture.h"
 #include "host/local/LocalHost.h"
+#include "sdl/SdlMixerAudioEngine.h"
 #include "sdl/SdlRenderer.h"
 #include "web/WebOnline.h"
 #include "web/WebPictures.h"
+#include "web/WebSounds.h"
 #include "web/WebStorage.h"
 
 namespace web {
@@ -86,6 +88,9 @@ int WebDriver::prepare() {
     // No thread can be made here: pictures decoded ahead go to the page's worker.
     static WebPictures pictures;
     engine::TextureCache::shared().setOffThreadDecoder(&pictures);
+    // ... and effects go to the browser's own audio decoder.
+    static WebSounds sounds;
+    engine::sdl::SdlMixerAudioEngine::setEffectDecoder(&sounds);
     return 0;
 }
 

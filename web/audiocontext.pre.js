@@ -5,8 +5,7 @@
 // on the game thread: 30-60 ms of a frame for one effect at a phone's speed.
 // At the sounds' own rate nothing is resampled there; the browser brings the
 // output to the device's rate on its audio thread. SDL takes the context it
-// finds in Module.SDL2 (made here on its first ask, so a muted game makes
-// none); a browser that refuses the rate gets its default one, as before.
+// finds in Module.SDL2 (made here, so a muted game makes none); a browser that refuses the rate gets its default one, as before.
 (function () {
   var RATE = 22050;
   var SDL2 = Module["SDL2"] = Module["SDL2"] || {};
@@ -30,4 +29,13 @@
     // SDL drops it (undefined) once the audio is closed; the next open makes another.
     set: function (value) { context = value; }
   });
+  // Made while the program downloads, unless the game is muted: making one
+  // is 50 ms of the first frame at a phone's speed, and the game opens its
+  // sound before the first tap anyway (the context waits, suspended, for it).
+  var muted = (Module["arguments"] || []).indexOf("--mute") >= 0;
+  if (!muted) {
+    setTimeout(function () {
+      if (context === undefined) void SDL2.audioContext;
+    }, 0);
+  }
 })();

@@ -83,9 +83,10 @@ Module.zqPacks = (function () {
     api.allHere = packs.every(function (p) { return p.state === "here"; });
   }
 
-  // The pack's bytes, with progress for the start's loading bar.
-  function download(pack, onProgress) {
-    return fetch(pack.url, { credentials: "same-origin" }).then(function (response) {
+  // The pack's bytes, with progress for the start's loading bar; answer: the
+  // page's own fetch of it, if it asked already.
+  function download(pack, onProgress, answer) {
+    return (answer || fetch(pack.url, { credentials: "same-origin" })).then(function (response) {
       if (!response.ok) throw new Error("the server answered " + response.status);
       if (!onProgress || !response.body || !response.body.getReader) return response.arrayBuffer();
       var reader = response.body.getReader();
@@ -227,22 +228,26 @@ Module.zqPacks = (function () {
   // beside the program's own download (the runtime's preRun waits for the
   // program to be compiled: fetched from there, the start pack came after
   // it); preRun writes the start pack into /assets before main().
+  // The page (index.html) may have asked for both already, in the same way:
+  // its answers are taken then, for the first try.
   function fetchStart() {
     var status = Module.setStatus || function () {};
-    return fetch("packs/index.json", { credentials: "same-origin", cache: "no-cache" })
+    var early = Module.zqEarly || {};
+    return (early.index || fetch("packs/index.json", { credentials: "same-origin", cache: "no-cache" })
       .then(function (r) {
         if (!r.ok) throw new Error("packs/index.json: the server answered " + r.status);
         return r.json();
-      })
+      }))
       .then(function (index) {
         readIndex(index);
         queue = packs.slice(1).map(function (p) { return p.name; });
         var start = packs[0];
         start.state = "fetching";
+        var asked = early.start && early.start.url === start.url ? early.start.answer : null;
         var attempt = function (tries) {
           return download(start, function (got, total) {
             status("Downloading data... (" + got + "/" + total + ")");
-          }).catch(function (e) {
+          }, tries === 0 ? asked : null).catch(function (e) {
             if (tries >= 4) throw e;
             console.warn("web: the start pack did not download (" + (e && e.message || e) + "); trying again");
             return new Promise(function (r) { setTimeout(r, 1000 * (tries + 1)); }).then(function () { return attempt(tries + 1); });

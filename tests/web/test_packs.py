@@ -1,7 +1,8 @@
 """The game's assets in packs (build/web/packs), in a real browser: what is
 fetched before "Tap to play", a minigame whose pack is late (held back, and
-failed once, by the test server) waiting on its card and then played, and the
-store answering reads during a minigame without a SQLite call.
+failed once, by the test server) waiting on its card and then played, the
+store answering reads during a minigame without a SQLite call, and a
+minigame's sounds decoded by the browser, none on the game thread.
 """
 import os
 import sys
@@ -71,6 +72,9 @@ class Packs(unittest.TestCase):
             ".filter(e => e.startTime < window.__tapReady)"
             ".map(e => [new URL(e.name).pathname, e.transferSize, e.encodedBodySize])")
         before = [f[0] for f in fetched]
+        # The page's head asks for the program's first files itself; the program takes those answers.
+        game = [p for p in before if p.startswith(("/zipquarry.", "/packs/"))]
+        self.assertEqual(sorted(set(game)), sorted(game), "a file of the game fetched twice")
         landed = page.evaluate("Module.zqPacks.log.map(l => l[0])")
         packs = [p for p in before if p.startswith("/packs/")]
         self.assertEqual(packs[0], "/packs/index.json", before)
@@ -156,6 +160,34 @@ class StoreReads(unittest.TestCase):
         self.assertEqual(counts[-1] - at_start, 0, "SQLite statements while the minigame ran")
         # The minigame's end writes (the run's records): the counter does count.
         page.wait_true("Module._zq_web_store_statements() > %d" % at_start, 15, "the store's flush after the minigame")
+
+
+class SoundDecodes(unittest.TestCase):
+    def setUp(self):
+        self.game = GamePage(browser, server)
+
+    def tearDown(self):
+        self.game.close()
+
+    def test_a_minigame_plays_its_sounds_without_decoding_one_on_the_game_thread(self):
+        page = self.game.page
+        self.game.open("seed=%d" % SEED_FLIES_FIRST)
+        self.game.tap(44, 144)
+        self.game.wait_scene("MenuPlay")
+        self.game.tap(160, 340)
+        card, _ = self.game.wait_scene("PresentationLayer")
+        at_card = page.evaluate("Module._zq_web_mixer_decodes()")
+        start, scene = self.game.wait_trace(started_scene, 20, "the first minigame", card + 1)
+        self.assertEqual(scene["layers"][0], "FliesGame")
+        # Untouched, Flies runs to its time limit, then its end title (and its sound) leads on.
+        self.game.wait_trace(lambda t: t.get("kind") == "scene", 20, "the scene after Flies", start + 1)
+        played = {t["path"] for t in page.traces(card) if t.get("kind") == "sfx"}
+        self.assertIn("Sounds/1_insect_flying.mp3", played)
+        self.assertEqual(page.evaluate("Module._zq_web_mixer_decodes()") - at_card, 0,
+                         "effects decoded on the game thread from the card on (played: %s)" % sorted(played))
+        decoded = page.evaluate("Module.zqSounds.counts")
+        self.assertGreaterEqual(decoded["decoded"], len(played), decoded)
+        self.assertEqual(decoded["failed"], 0, decoded)
 
 
 def main():

@@ -11,6 +11,7 @@ import shutil
 import sys
 import tempfile
 import unittest
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import offline_site  # noqa: E402
@@ -27,6 +28,12 @@ def setUpModule():
     for name in os.listdir(PAGE):
         shutil.copy(os.path.join(PAGE, name), root)
     shutil.copy(os.path.join(HERE, "stub", "zipquarry.js"), root)
+    # What the page's head asks for beside the program, in the window holding the game.
+    with open(os.path.join(root, "zipquarry.wasm"), "wb") as f:
+        f.write(b"\0asm\1\0\0\0")
+    os.mkdir(os.path.join(root, "packs"))
+    with open(os.path.join(root, "packs", "index.json"), "w") as f:
+        json.dump({"packs": []}, f)
     offline_site.write_service_worker(root, "page-test")
     fixtures = tempfile.mkdtemp(prefix="zq-fixtures-")
     with open(os.path.join(fixtures, "taps.txt"), "w") as f:
@@ -270,6 +277,25 @@ class OneGame(unittest.TestCase):
             self.a.send("Debugger.disable")
         self.a.wait_console(lambda t: "stopped here without saving" in t, 10, "the first window's stop", a_mark)
         self.a.wait_true("!document.getElementById('elsewhere').hidden", 5, "the notice in the first window")
+
+    def test_only_the_window_holding_the_game_downloads_it(self):
+        asked = {self.a.session: [], self.b.session: []}
+        for page in (self.a, self.b):
+            browser.listen(lambda method, params, page=page: asked[page.session].append(
+                params["request"]["url"]) if method == "Network.requestWillBeSent" else None, page.session)
+            page.send("Network.enable")
+
+        def game_files(page):
+            paths = [urllib.parse.urlsplit(u).path for u in asked[page.session]]
+            return sorted(p for p in paths if p.startswith(("/zipquarry.js", "/zipquarry.wasm", "/packs/")))
+
+        a_mark = self.a.navigate(server.url("/index.html"))
+        self.a.wait_console(lambda t: t.startswith("stub: main "), 10, "the first window's start", a_mark)
+        self.assertEqual(game_files(self.a), ["/packs/index.json", "/zipquarry.js", "/zipquarry.wasm"])
+        self.b.navigate(server.url("/index.html"))
+        self.b.wait_true("!document.getElementById('elsewhere').hidden", 10, "the notice in the second window")
+        self.assertEqual(game_files(self.b), [])
+        self.assertEqual(self.b.errors, [])
 
     def test_without_web_locks_the_windows_still_agree_on_one_game(self):
         for page in (self.a, self.b):

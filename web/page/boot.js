@@ -185,6 +185,9 @@ var Module = (function () {
     setStatus: setStatus,
     monitorRunDependencies: monitorRunDependencies,
     zqOnScene: onScene,
+    // The packs' index and the start pack, asked for by the page's head
+    // (index.html) in the window that holds the game.
+    zqEarly: window.ZqEarly || null,
     onSaveState: onSaveState,
     // main() is called here, unless the game was taken over while it loaded.
     noInitialRun: true,

@@ -54,13 +54,26 @@ var ZqOneGame = (function () {
 
   function holdLock() {
     begin();
-    // Which client this window is to the lock manager: a holder whose script
-    // was held up learns from it that the lock was taken meanwhile.
+    learnClient();
+    return new Promise(function (resolve) { release = resolve; });
+  }
+
+  // Which client this window is to the lock manager: a holder whose script
+  // was held up learns from it that the lock was taken meanwhile.
+  function learnClient() {
     navigator.locks.query().then(function (state) {
       var mine = (state.held || []).filter(function (l) { return l.name === LOCK; });
       if (mine.length === 1) myClient = mine[0].clientId;
     }, function () {});
-    return new Promise(function (resolve) { release = resolve; });
+  }
+
+  // The lock taken by the page's head (index.html's ZqEarly) before this
+  // script arrived: held here as if this script had asked for it.
+  function holdEarly(early) {
+    release = early.release;
+    begin();
+    learnClient();
+    early.request.catch(lost);
   }
 
   // Still the lock's holder? (true without Web Locks, or not knowing.)
@@ -163,6 +176,19 @@ var ZqOneGame = (function () {
       channel = new BroadcastChannel("zipquarry-game");
       channel.addEventListener("message", onMessage);
     }
+    var early = window.ZqEarly;
+    if (early && early.held) {
+      early.held.then(function (held) {
+        if (!held) return claimHere();
+        session();  // a "Play here" across a reload: the game is this window's already
+        holdEarly(early);
+      });
+      return;
+    }
+    claimHere();
+  }
+
+  function claimHere() {
     if (session()) {
       takeOver();
       return;

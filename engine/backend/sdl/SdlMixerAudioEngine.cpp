@@ -4,6 +4,7 @@
 #include "sdl/SdlMixerAudioEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <system_error>
 
@@ -14,7 +15,13 @@ namespace engine::sdl {
 namespace {
 int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 constexpr int kInitialChannels = 16;
+EffectDecoder* effectDecoder = nullptr;
+std::atomic<std::uint64_t> mixerDecodes{0};
 }  // namespace
+
+void SdlMixerAudioEngine::setEffectDecoder(EffectDecoder* decoder) { effectDecoder = decoder; }
+
+std::uint64_t SdlMixerAudioEngine::effectsDecodedByMixer() { return mixerDecodes.load(); }
 
 SdlMixerAudioEngine::SdlMixerAudioEngine() {
     audioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -54,6 +61,7 @@ SdlMixerAudioEngine::~SdlMixerAudioEngine() {
 
 ChunkPtr SdlMixerAudioEngine::decodeEffect(const std::string& fullPath, std::string& error) {
     std::lock_guard one(decodeMutex_);
+    ++mixerDecodes;
     ChunkPtr loaded(Mix_LoadWAV(fullPath.c_str()));
     if (!loaded) error = Mix_GetError();
     return loaded;
@@ -171,10 +179,13 @@ void SdlMixerAudioEngine::waitForPreloads() {
 
 void SdlMixerAudioEngine::preloadBackgroundMusic(const std::string& path) {
     if (fallback_) return fallback_->preloadBackgroundMusic(path);
-    // Opening a song reads through it; without a thread that waits for a
-    // frame of its own, after the first (or for its first play).
+    // Opening a song reads through it (tens of milliseconds at a phone's
+    // speed). Without a thread it waits for its first play, a tap that
+    // changes screens anyway: opened in a frame of its own it could fall in
+    // the middle of a minigame, whenever its file landed.
+    if (!canLoadOffThread()) return;
     // A preload asks for nothing to come sooner: the game's plays do.
-    if (!canLoadOffThread() || !FileUtils::shared().isHere(path)) {
+    if (!FileUtils::shared().isHere(path)) {
         putOff(path, true);
         return;
     }
@@ -229,6 +240,7 @@ bool SdlMixerAudioEngine::isBackgroundMusicPlaying() const {
 void SdlMixerAudioEngine::update() {
     if (fallback_) return;
     if (framesSeen_++ == 0) return;  // the first frame is the first screen's alone
+    takeDecodedElsewhere();          // one a frame: a copy of its samples
     if (!songWanted_.empty()) {
         if (!FileUtils::shared().isHere(songWanted_)) return;
         std::string path;
@@ -237,18 +249,93 @@ void SdlMixerAudioEngine::update() {
         if (songPaused_) Mix_PauseMusic();
         return;  // one decode a frame
     }
-    for (auto it = putOff_.begin(); it != putOff_.end(); ++it) {
+    for (auto it = putOff_.begin(); it != putOff_.end();) {
         const auto [path, song] = *it;
         if (song ? musics_.count(path) != 0 : chunks_.count(path) != 0) {  // played meanwhile
             putOff_.erase(it);
             return;
         }
-        if (!FileUtils::shared().isHere(path)) continue;  // still on its way: the next one
+        if (!FileUtils::shared().isHere(path)) {  // still on its way: the next one
+            ++it;
+            continue;
+        }
+        // Cheap to hand over: every effect that is here goes at once.
+        if (!song && decodeElsewhere(path)) {
+            it = putOff_.erase(it);
+            continue;
+        }
         putOff_.erase(it);
         if (song) music(path);
         else chunk(path);
         return;
     }
+}
+
+bool SdlMixerAudioEngine::decodeElsewhere(const std::string& path) {
+    if (!effectDecoder || fallback_) return false;
+    if (std::find(notElsewhere_.begin(), notElsewhere_.end(), path) != notElsewhere_.end()) return false;
+    for (const auto& [id, under] : elsewhere_) {
+        if (under.path == path) return true;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate <= 0 || channels <= 0) return false;
+    if (format != AUDIO_F32SYS && format != AUDIO_S16SYS) return false;
+    const std::string full = FileUtils::shared().fullPathForFilename(path);
+    if (full.empty()) return false;
+    const std::uint64_t id = nextElsewhereId_++;
+    if (!effectDecoder->start(id, full, MixerFormat{rate, channels, format == AUDIO_F32SYS})) return false;
+    elsewhere_.emplace(id, Elsewhere{path, std::chrono::steady_clock::now()});
+    return true;
+}
+
+bool SdlMixerAudioEngine::effectReady(const std::string& path) const {
+    // A decode that never answers holds nobody up for long: the effect is
+    // then decoded here when it is played.
+    constexpr auto kLongestWait = std::chrono::seconds(3);
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [id, under] : elsewhere_) {
+        if (under.path == path && now - under.since < kLongestWait) return false;
+    }
+    return true;
+}
+
+void SdlMixerAudioEngine::takeDecodedElsewhere() {
+    if (!effectDecoder || elsewhere_.empty()) return;
+    const std::uint64_t id = effectDecoder->finished();
+    if (id == 0) return;
+    auto it = elsewhere_.find(id);
+    if (it == elsewhere_.end()) {  // asked for by a mixer that has gone
+        effectDecoder->drop();
+        return;
+    }
+    const std::string path = it->second.path;
+    elsewhere_.erase(it);
+    if (chunks_.count(path)) {  // played before it was ready, and decoded here then
+        effectDecoder->drop();
+        return;
+    }
+    std::string error;
+    const std::size_t bytes = effectDecoder->finishedBytes(error);
+    Uint8* samples = bytes > 0 && bytes <= 0xffffffffu ? static_cast<Uint8*>(SDL_malloc(bytes)) : nullptr;
+    Mix_Chunk* made = nullptr;
+    if (samples) {
+        effectDecoder->take(samples);
+        made = Mix_QuickLoad_RAW(samples, static_cast<Uint32>(bytes));
+        if (!made) SDL_free(samples);
+    } else {
+        effectDecoder->drop();
+    }
+    if (!made) {
+        // Decoded here instead, as where there is no such decoder.
+        log("Audio: the platform did not decode \"%s\" (%s); it is decoded here", path.c_str(),
+            error.empty() ? (bytes == 0 ? "no samples" : "no memory") : error.c_str());
+        notElsewhere_.push_back(path);
+        putOff(path, false);
+        return;
+    }
+    made->allocated = 1;  // Mix_FreeChunk frees the samples with the chunk
+    keepChunk(path, ChunkPtr(made), {});
 }
 
 void SdlMixerAudioEngine::putOff(const std::string& path, bool song) {

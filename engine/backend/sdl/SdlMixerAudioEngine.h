@@ -8,9 +8,12 @@
 // queued is decoded there and then. Where no thread can be made, a preload
 // decodes at once, as a play would. SDL_mixer's loading is not reentrant (two
 // decodes at once crash it), so one file is opened or decoded at a time,
-// whichever thread asks.
+// whichever thread asks. Where no thread can be made (a browser), effects
+// preloaded go to the platform's own decoder when there is one (see
+// EffectDecoder.h), else to update(), a decode a frame on the game thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "sdl/EffectDecoder.h"
 #include "sdl/SdlHandles.h"
 
 namespace engine::sdl {
@@ -59,10 +63,18 @@ public:
 
     // Returns once the loader thread has nothing left to decode (tests, benchmarks).
     void waitForPreloads();
-    // Where no loader thread can run (the browser): one effect put off is
-    // decoded a frame (one preloaded again goes first), and a song put off
-    // starts once its file is here.
+    // Where no loader thread can run (the browser): effects put off go to the
+    // platform's decoder, else one is decoded a frame (one preloaded again
+    // goes first); a song asked for starts once its file is here.
     void update() override;
+    // The platform's decoder for effects preloaded where no loader thread
+    // runs, for every mixer of the process (not owned; null: none).
+    static void setEffectDecoder(EffectDecoder* decoder);
+    // False while the platform's decoder has the effect, for a few seconds at most.
+    bool effectReady(const std::string& path) const override;
+    // Effects SDL_mixer itself has decoded in this process, on its loader
+    // thread or the game thread (tests and benchmarks count them).
+    static std::uint64_t effectsDecodedByMixer();
 
 private:
     struct Load {
@@ -90,6 +102,11 @@ private:
     bool canLoadOffThread();
     void startSong(const std::string& path, bool loop);
     void putOff(const std::string& path, bool song);
+    // Hands an effect whose file is here to the platform's decoder; false
+    // when there is none, or it cannot take this one (decoded here then).
+    bool decodeElsewhere(const std::string& path);
+    // Takes one effect the platform's decoder has finished into the chunks.
+    void takeDecodedElsewhere();
 
     std::unique_ptr<RecordingAudioEngine> fallback_;
     bool audioSubsystem_ = false;
@@ -115,6 +132,16 @@ private:
     bool songLoops_ = false;
     bool songPaused_ = false;
     std::uint64_t framesSeen_ = 0;
+
+    // Effects in the platform's decoder (id to path and when it was handed
+    // over), and those it could not decode.
+    struct Elsewhere {
+        std::string path;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::map<std::uint64_t, Elsewhere> elsewhere_;
+    std::vector<std::string> notElsewhere_;
+    std::uint64_t nextElsewhereId_ = 1;
 };
 
 }  // namespace engine::sdl
