@@ -25,6 +25,11 @@ out a picture before it lands), and the order the page fetches them in.
 Only the player's language's packs are fetched, unless the game asks for
 the other's. Pack names carry a hash of their bytes, so a cache never mixes
 two builds.
+
+The start pack is the first download, so its files go in smaller copies
+that draw the same (slim_assets.py): its PNGs recompressed, the fonts of the
+game's own texts cut to the characters those texts can hold, the default
+font without the tables nothing reads.
 """
 import argparse
 import hashlib
@@ -34,6 +39,9 @@ import re
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import slim_assets  # noqa: E402
+
 START_FILES = {"buttonPause.png", "stringsEn.xml", "stringsEs.xml", "Menus/otherMenus/coin.png"}
 START_DIRS = ("Menus/mainMenu/",)
 MENU_SONG = "Sounds/SONG_hustle_bustle_techno_synthesizer_track.mp3"
@@ -42,6 +50,8 @@ GAME_DIR = re.compile(r"^(\d+)[A-Za-z]+Game/")
 GAME_SOUND = re.compile(r"^Sounds/(\d+)_")
 MENU_DIR = re.compile(r"^Menus/([A-Za-z]+)/")
 LANGUAGES = ("En", "Es")
+# The default font draws the players' names too: it keeps every glyph.
+FULL_FONTS = {"Fonts/DroidSans.ttf"}
 
 
 def language_of(path):
@@ -136,6 +146,20 @@ def order(names):
     return sorted((n for n in names if n != "start"), key=lambda n: (key(n), n))
 
 
+def slim_start(assets, paths):
+    """{path: smaller bytes} for the start pack's pictures and fonts."""
+    if not slim_assets.have_fonttools():
+        sys.exit("make_packs: %s has no fontTools (python3-fonttools, which scripts/setup installs)" % sys.executable)
+    read = lambda rel: open(os.path.join(assets, rel), "rb").read()  # noqa: E731
+    out = slim_assets.recompress_pngs({rel: read(rel) for rel in paths if rel.endswith(".png")})
+    characters = slim_assets.text_characters(slim_assets.strings_files(assets))
+    for rel in paths:
+        if rel.endswith(".ttf"):
+            data = read(rel)
+            out[rel] = slim_assets.strip_font_tables(data) if rel in FULL_FONTS else slim_assets.subset_font(data, characters)
+    return out
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--assets", required=True)
@@ -153,14 +177,18 @@ def main():
     if "start" not in files:
         sys.exit("make_packs: no start pack: is %s the asset tree?" % a.assets)
     os.makedirs(a.out, exist_ok=True)
+    slim = slim_start(a.assets, files["start"])
     packs = []
     written = set()
     for name in ["start"] + order(files):
         blob = bytearray()
         listing = []
         for rel in files[name]:
-            with open(os.path.join(a.assets, rel), "rb") as f:
-                data = f.read()
+            if rel in slim:
+                data = slim[rel]
+            else:
+                with open(os.path.join(a.assets, rel), "rb") as f:
+                    data = f.read()
             entry = [rel, len(blob), len(data)]
             size = picture_size(data) if rel.endswith((".png", ".jpg")) else None
             if size:
