@@ -85,6 +85,10 @@ int WebDriver::prepare() {
     for (const std::string& why : web_.refused) engine::log("web: page parameter left out: %s", why.c_str());
     SDL_SetEventFilter(dropFocusAndVisibility, nullptr);
     installStorageSaving();
+    // A write's save (SQLite through the JavaScript file system, then
+    // IndexedDB) waits a frame: the frame that wrote, a minigame's end with
+    // its title and the next card, has enough to do.
+    engine::KeyValueStore::shared().setFlushNextFrame(true);
     // No thread can be made here: pictures decoded ahead go to the page's worker.
     static WebPictures pictures;
     engine::TextureCache::shared().setOffThreadDecoder(&pictures);
@@ -158,6 +162,8 @@ void WebDriver::stop() {
         pageVisible(false);
         events_.reset();
     }
+    // No frame runs from now on: what waits for one is saved now.
+    engine::KeyValueStore::shared().setFlushNextFrame(false);
     engine::KeyValueStore::shared().flush();
     stopped_ = true;
     started_ = false;
@@ -181,7 +187,10 @@ void WebDriver::pageVisible(bool visible) {
     if (router.holds(session::InputRouter::Minimised) == !visible) return;
     router.setBackgroundReason(session::InputRouter::Minimised, !visible);
     // The page may be closed while hidden: what was flushed must be saved now, not on the next frame.
-    if (!visible) saveStorageNow();
+    if (!visible) {
+        engine::KeyValueStore::shared().saveWaitingFlush();
+        saveStorageNow();
+    }
 }
 
 void WebDriver::canvasResized(int cssWidth, int cssHeight) {

@@ -111,6 +111,8 @@ struct KeyValueStore::Impl {
     std::map<std::string, Slot, std::less<>> slots;   // what reads answer, and what the file held
     std::map<std::string, int, std::less<>> unsaved;  // written, not yet in the file
     std::function<void()> onFlush;
+    bool flushNextFrame = false;
+    int flushIn = 0;  // frame ends until a flush asked for is done (0: none asked for)
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
     Clock::time_point nextTry{};
     // The path the shared store last tried to open by itself (so that it tries once).
@@ -350,6 +352,7 @@ struct KeyValueStore::Impl {
         unsaved.clear();
         dataVersion = 0;
         nextTry = {};
+        flushIn = 0;
     }
 };
 
@@ -393,6 +396,10 @@ void KeyValueStore::setBusyTimeoutMs(int ms) { impl_->busyTimeoutMs = ms < 0 ? 0
 
 void KeyValueStore::saveWaitingWrites() {
     Impl& s = *impl_;
+    if (s.flushIn > 0 && --s.flushIn == 0) {
+        if (s.opened) s.save(0);
+        return;
+    }
     if (!s.opened || s.saving != Impl::Saving::Waiting || s.unsaved.empty()) return;
     const auto now = Clock::now();
     if (now < s.nextTry) return;
@@ -446,7 +453,26 @@ bool KeyValueStore::hasKey(const std::string& key) {
 }
 
 void KeyValueStore::flush() {
-    if (impl_->opened) impl_->save(0);
+    Impl& s = *impl_;
+    if (!s.opened) return;
+    if (s.flushNextFrame) {
+        // Asked for in this frame: done at the end of the next (this frame's end counts one).
+        if (s.flushIn == 0 && !s.unsaved.empty()) s.flushIn = 2;
+        return;
+    }
+    s.save(0);
+}
+
+void KeyValueStore::setFlushNextFrame(bool on) {
+    impl_->flushNextFrame = on;
+    if (!on) saveWaitingFlush();
+}
+
+void KeyValueStore::saveWaitingFlush() {
+    Impl& s = *impl_;
+    if (s.flushIn == 0) return;
+    s.flushIn = 0;
+    if (s.opened) s.save(0);
 }
 
 void KeyValueStore::setFlushListener(std::function<void()> listener) { impl_->onFlush = std::move(listener); }

@@ -269,3 +269,61 @@ TEST(EnginePlatformStore, ReadsCostNoSqliteStatement) {
     EXPECT_GE(flushCost, 1u);
     EXPECT_LE(flushCost, 4u) << "begin, a look for other programs' changes, the write, commit";
 }
+
+TEST(EnginePlatformStore, AFlushForTheNextFrameSavesAtThatFrameEndOrWhenAskedAtOnce) {
+    zqtest::TempDir dir;
+    const std::string path = dir.file("UserDefault.sqlite");
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(path));
+    int saves = 0;
+    store.setFlushListener([&saves] { ++saves; });
+    store.setFlushNextFrame(true);
+    const std::uint64_t before = KeyValueStore::sqliteStatements();
+    // Two writes and flushes in one frame (a minigame's end: coins, then the score).
+    store.setIntegerForKey("savedCoins", 101);
+    store.flush();
+    store.setIntegerForKey("savedCoins", 102);
+    store.setIntegerForKey("arcadeRecord", 9);
+    store.flush();
+    EXPECT_EQ(store.getIntegerForKey("savedCoins"), 102);
+    store.saveWaitingWrites();  // the end of the frame that wrote
+    EXPECT_EQ(KeyValueStore::sqliteStatements(), before) << "nothing saved in the frame that wrote";
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(store.hasUnsavedWrites());
+    store.saveWaitingWrites();  // the end of the next frame: one transaction for both flushes
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(store.hasUnsavedWrites());
+    for (int frame = 0; frame < 3; ++frame) store.saveWaitingWrites();
+    EXPECT_EQ(saves, 1) << "a flush is saved once";
+    {
+        KeyValueStore reader;
+        ASSERT_TRUE(reader.open(path));
+        EXPECT_EQ(reader.getIntegerForKey("savedCoins"), 102);
+        EXPECT_EQ(reader.getIntegerForKey("arcadeRecord"), 9);
+    }
+
+    // The page hidden before the next frame: saved at once, and not again at the frame's end.
+    store.setIntegerForKey("savedCoins", 150);
+    store.flush();
+    store.saveWaitingFlush();
+    EXPECT_EQ(saves, 2);
+    store.saveWaitingWrites();
+    store.saveWaitingWrites();
+    EXPECT_EQ(saves, 2);
+    // Turned off with a flush waiting (the game stopped): saved then, and later flushes are at once.
+    store.setIntegerForKey("savedCoins", 160);
+    store.flush();
+    store.setFlushNextFrame(false);
+    EXPECT_EQ(saves, 3);
+    store.setIntegerForKey("savedCoins", 170);
+    store.flush();
+    EXPECT_EQ(saves, 4);
+    // A write left waiting for its frame is still kept by close().
+    store.setFlushNextFrame(true);
+    store.setIntegerForKey("savedCoins", 180);
+    store.flush();
+    store.close();
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getIntegerForKey("savedCoins"), 180);
+}

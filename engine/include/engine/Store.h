@@ -80,7 +80,8 @@ public:
     void setBusyTimeoutMs(int ms);
     // Writes of this session not yet in the file (the file is held, or cannot be written).
     bool hasUnsavedWrites() const;
-    // Called by the frame loop: while the file is held, tries again to save the
+    // Called by the frame loop: does a flush that waits for this frame (see
+    // setFlushNextFrame); while the file is held, tries again to save the
     // writes that wait (at most every quarter second, a second while it cannot
     // even be opened); never waits for the lock. Nothing to do otherwise.
     void saveWaitingWrites();
@@ -94,6 +95,15 @@ public:
     void setBoolForKey(const std::string& key, bool value);
     bool hasKey(const std::string& key);
     void flush();
+    // Where saving from a frame is slow (a browser, whose file system runs in
+    // JavaScript and whose flush also saves to IndexedDB): a flush waits for
+    // the end of the frame after the one that asked for it (the frame loop's
+    // saveWaitingWrites), so the frame that wrote (a minigame's end, with its
+    // title and the next card's pictures) does not pay for the save too, and
+    // the flushes of one frame are one transaction. Off unless set.
+    void setFlushNextFrame(bool on);
+    // Does a flush that waits, now (the page hidden, the game stopped).
+    void saveWaitingFlush();
     // Called after each flush that committed writes (a browser keeps files in
     // memory until told to save them); empty: nobody is told.
     void setFlushListener(std::function<void()> listener);
