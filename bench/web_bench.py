@@ -19,6 +19,7 @@
   memory  the wasm heap and the page's JavaScript heap
 
   bench/web_bench.py [--build build/web] [--bare DIR] [--runs 5] [--play 120] [--seed 3] [--json FILE]
+                     [--only-slow] [--no-trace]
 
 Chromium draws WebGL through its software rasteriser here, as on CI; a
 phone's GPU does that part itself, so the times between frames are an upper bound.
@@ -51,6 +52,20 @@ FRAME_METER = r"""
     look();
   };
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watch); else watch();
+  // Without the trace (--no-trace), the scene comes from what the game tells the page.
+  let module;
+  const wrap = (m) => {
+    if (m && typeof m === 'object' && !m.__zqMeter) {
+      const page = m.zqOnScene;
+      m.zqOnScene = function (layers) {
+        if (layers && layers.length) meter.scene = layers[0];
+        if (typeof page === 'function') return page.apply(this, arguments);
+      };
+      m.__zqMeter = true;
+    }
+    return m;
+  };
+  Object.defineProperty(window, 'Module', { configurable: true, get: () => module, set: (m) => { module = wrap(m); } });
   const log = console.log;
   console.log = function (text) {
     if (typeof text === 'string' && text.startsWith('trace {"')) {
@@ -117,12 +132,20 @@ def tap_to_play(browser, server, slow, bare=False):
         page.close()
 
 
-def slow_frames(browser, server, seconds, seed):
-    """Frame work at 4x CPU from the first minigame on."""
+def slow_frames(browser, server, seconds, seed, trace=True):
+    """Frame work at 4x CPU from the first minigame on. Without the trace
+    (its lines on the console cost the game's frames time a player's page
+    never spends), the scenes come from the game's reports to the page."""
     game = GamePage(browser, server)
     try:
         game.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_METER})
-        game.open("autoplay=1&seed=%d" % seed, timeout=120)
+        if trace:
+            game.open("autoplay=1&seed=%d" % seed, timeout=120)
+        else:
+            game.page.navigate(server.url("/index.html?noads=1&autoplay=1&seed=%d" % seed), 120)
+            game.page.wait_true("document.getElementById('cover').classList.contains('ready')", 120,
+                                "the cover's tap prompt")
+            game.tap_cover()
         game.page.send("Emulation.setCPUThrottlingRate", {"rate": 4})
         time.sleep(seconds)
         frames = game.page.evaluate("window.__zqMeter.frames")
@@ -251,6 +274,8 @@ def main():
                         help="the bare SDL2 page (target zq_web_bare)")
     parser.add_argument("--slow-play", type=float, default=90, help="seconds of play at 4x CPU")
     parser.add_argument("--only-slow", action="store_true", help="only the tap-to-play and 4x CPU figures")
+    parser.add_argument("--no-trace", action="store_true",
+                        help="the 4x CPU frames without the game's trace lines on the console, as a player's page runs")
     a = parser.parse_args()
     if not build_is_there(a.build) and not os.path.isfile(os.path.join(a.build, "packs", "index.json")):
         sys.exit("web_bench: no web build in %s (./scripts/web --build-only makes it)" % a.build)
@@ -273,8 +298,9 @@ def main():
                 line += "; bare SDL2 page %.0f ms, %.2f MB: ratio %.1f" % (bare_ms, bare_runs[0][1] / 1e6, ms / bare_ms)
             print(line, flush=True)
             results["slow" if slow else "fast"] = {"tap_ms": [r[0] for r in runs], "bytes": runs[0][1], "files": files}
-        work, flagged = slow_frames(browser, server, a.slow_play, a.seed)
-        print("frame work at 4x CPU after the first minigame starts: " + frame_summary(work), flush=True)
+        work, flagged = slow_frames(browser, server, a.slow_play, a.seed, trace=not a.no_trace)
+        print("frame work at 4x CPU after the first minigame starts%s: " % (" (no trace)" if a.no_trace else "") +
+              frame_summary(work), flush=True)
         if flagged:
             counts = {}
             for scene in flagged:
