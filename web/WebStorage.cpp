@@ -14,6 +14,11 @@ void saveStorageNow() {
     });
 }
 
+extern "C" {
+// Module.zqWhenSaved() asks first: a store flush that waits for the next frame is saved now.
+EMSCRIPTEN_KEEPALIVE void zq_web_save_waiting() { engine::KeyValueStore::shared().saveWaitingFlush(); }
+}
+
 void installStorageSaving() {
     engine::KeyValueStore::shared().setFlushListener(saveStorageNow);
     host::setFileWrittenListener(saveStorageNow);

@@ -12,9 +12,10 @@
 // (database "/data", store FILE_DATA, {timestamp, mode, contents} by path),
 // so the read-back before main() is IDBFS's.
 //
-// Module.zqWhenSaved() gives a promise that settles once no save is pending:
-// fulfilled when the last save reached IndexedDB, rejected (with the
-// browser's reason) when it could not. Module.zqStopSaving() ends saving for
+// Module.zqWhenSaved() gives a promise that settles once no save is pending
+// (a store flush still waiting for its frame is saved first): fulfilled when
+// the last save reached IndexedDB, rejected (with the browser's reason) when
+// it could not. Module.zqStopSaving() ends saving for
 // good (another window took the game over and writes the same storage).
 (function () {
   var DB_NAME = '/data';
@@ -190,6 +191,10 @@
   };
 
   Module['zqWhenSaved'] = function () {
+    // A store flush waiting for the next frame is saved first: it is as good as asked for.
+    if (runtimeInitialized && typeof Module['_zq_web_save_waiting'] === 'function') {
+      try { Module['_zq_web_save_waiting'](); } catch (e) { err('web: ' + e); }
+    }
     return new Promise(function (resolve, reject) {
       waiters.push({ resolve: resolve, reject: reject });
       if (!saving && !again) settle();
