@@ -68,10 +68,7 @@ std::vector<std::string> FileUtils::listFiles(const std::string& relativeDir,
     std::vector<std::string> found;
     std::string full = fullPathForFilename(relativeDir);
     if (full.empty()) return found;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(full, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : filesIn(relativeDir, full)) {
         if (endsWithAny(name, suffixes)) found.push_back(relativeDir + "/" + name);
     }
     if (availability_) {
@@ -81,6 +78,25 @@ std::vector<std::string> FileUtils::listFiles(const std::string& relativeDir,
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+std::vector<std::string> FileUtils::filesIn(const std::string& relativeDir, const std::string& fullDir) const {
+    if (availability_) {
+        const std::uint64_t arrivals = availability_->arrivals();
+        if (arrivals != listedAt_) {
+            listed_.clear();
+            listedAt_ = arrivals;
+        }
+        if (auto it = listed_.find(relativeDir); it != listed_.end()) return it->second;
+    }
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(fullDir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+    }
+    // Only where files come in parts, and only they change the tree: the desktop's is read each time.
+    if (availability_) listed_[relativeDir] = names;
+    return names;
 }
 
 bool FileUtils::isHere(const std::string& relative) const {
