@@ -89,6 +89,10 @@ int WebDriver::prepare() {
     // IndexedDB) waits a frame: the frame that wrote, a minigame's end with
     // its title and the next card, has enough to do.
     engine::KeyValueStore::shared().setFlushNextFrame(true);
+    // A first visit has no store yet: the file (and SQLite's first statements,
+    // 80 ms at a phone's speed) is made after the main menu's first frame,
+    // which reads the defaults a fresh store would give it.
+    engine::KeyValueStore::shared().setMakeMissingFileLater(true);
     // No thread can be made here: pictures decoded ahead go to the page's worker.
     static WebPictures pictures;
     engine::TextureCache::shared().setOffThreadDecoder(&pictures);
@@ -132,6 +136,8 @@ void WebDriver::animationFrame() {
     // In the background the game does not run (as a minimised window); the page keeps its last picture.
     session_.windowFrame(dt, window_->pixelSize());
     reportScene();
+    // The frame that drew the main menu is done ("Tap to play" follows it).
+    if (++framesRun_ == 2) engine::KeyValueStore::shared().makeMissingFileNow();
 }
 
 // The page shows some things only on some screens (a new version is offered

@@ -58,6 +58,7 @@ private:
     std::chrono::steady_clock::time_point last_;
     bool started_ = false;
     bool stopped_ = false;
+    int framesRun_ = 0;
     std::vector<std::string> reportedLayers_;
     std::string reportedLanguage_;
 };

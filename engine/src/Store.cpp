@@ -111,6 +111,8 @@ struct KeyValueStore::Impl {
     std::map<std::string, Slot, std::less<>> slots;   // what reads answer, and what the file held
     std::map<std::string, int, std::less<>> unsaved;  // written, not yet in the file
     std::function<void()> onFlush;
+    bool makeMissingLater = false;  // a file not there yet is made at the first save, not at open
+    bool makePending = false;       // opened so: the file is still to be made
     bool flushNextFrame = false;
     int flushIn = 0;  // frame ends until a flush asked for is done (0: none asked for)
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
@@ -281,10 +283,21 @@ struct KeyValueStore::Impl {
         stop();
     }
 
+    // Makes the file an open put off (setMakeMissingFileLater): its checks and
+    // their trouble are those of an open, said as at open.
+    void makeNow(int waitMs) {
+        makePending = false;
+        settle(openChecked(path, waitMs), true);
+    }
+
     // Writes the unsaved values in one transaction; `waitMs` for a held file (0 in the session).
     bool save(int waitMs) {
         if (unsaved.empty()) return true;
         if (saving == Saving::Off) return false;
+        if (makePending) {
+            makeNow(waitMs);
+            if (!db || unsaved.empty()) return unsaved.empty();
+        }
         if (!db) {  // held since the open: open it again
             Attempt a = openChecked(path, waitMs);
             settle(std::move(a), false);
@@ -353,8 +366,20 @@ struct KeyValueStore::Impl {
         dataVersion = 0;
         nextTry = {};
         flushIn = 0;
+        makePending = false;
     }
 };
+
+namespace {
+// Nothing at the path nor in its journals' places (and no doubt about it): a store never made there.
+bool nothingAt(const std::string& path) {
+    for (const char* extra : {"", "-journal", "-wal"}) {
+        std::error_code ec;
+        if (fs::symlink_status(path + extra, ec).type() != fs::file_type::not_found) return false;
+    }
+    return true;
+}
+}  // namespace
 
 KeyValueStore& KeyValueStore::shared() {
     static KeyValueStore store;
@@ -370,7 +395,20 @@ bool KeyValueStore::open(const std::string& path) {
     Impl& s = *impl_;
     s.path = path;
     s.opened = true;
+    if (s.makeMissingLater && nothingAt(path)) {
+        // Read, it holds nothing: reads answer the defaults until it is made.
+        s.makePending = true;
+        s.saving = Impl::Saving::ToFile;
+        return true;
+    }
     return s.settle(openChecked(path, s.busyTimeoutMs), true);
+}
+
+void KeyValueStore::setMakeMissingFileLater(bool on) { impl_->makeMissingLater = on; }
+
+void KeyValueStore::makeMissingFileNow() {
+    Impl& s = *impl_;
+    if (s.opened && s.makePending) s.makeNow(s.busyTimeoutMs);
 }
 
 void KeyValueStore::close() {

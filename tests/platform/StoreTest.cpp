@@ -270,6 +270,80 @@ TEST(EnginePlatformStore, ReadsCostNoSqliteStatement) {
     EXPECT_LE(flushCost, 4u) << "begin, a look for other programs' changes, the write, commit";
 }
 
+// Made later (a browser's first frame): an open that finds nothing begins no
+// statement and makes no file; the file is made when asked, at the first save
+// with writes, or at close with writes; a file already there is opened at once.
+TEST(EnginePlatformStore, AMissingFileMadeLaterCostsNothingAtOpenAndIsMadeOnceNeeded) {
+    enum class Then { AskedFor, FlushOfAWrite, CloseWithAWrite, NothingWritten };
+    for (Then then : {Then::AskedFor, Then::FlushOfAWrite, Then::CloseWithAWrite, Then::NothingWritten}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        zqtest::TempDir dir;
+        const std::string path = dir.file("UserDefault.sqlite");
+        {
+            zqtest::LogCapture log;
+            KeyValueStore store;
+            store.setMakeMissingFileLater(true);
+            const std::uint64_t before = KeyValueStore::sqliteStatements();
+            ASSERT_TRUE(store.open(path));
+            EXPECT_TRUE(store.isOpen());
+            EXPECT_TRUE(store.isPersistent());
+            EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 100);
+            EXPECT_EQ(KeyValueStore::sqliteStatements(), before);
+            EXPECT_FALSE(std::filesystem::exists(path));
+            if (then == Then::AskedFor) {
+                store.makeMissingFileNow();
+                EXPECT_TRUE(std::filesystem::exists(path));
+                EXPECT_GT(KeyValueStore::sqliteStatements(), before);
+                store.makeMissingFileNow();  // once made, nothing more
+            }
+            if (then != Then::NothingWritten) store.setIntegerForKey("savedCoins", 101);
+            if (then == Then::FlushOfAWrite) {
+                store.flush();
+                EXPECT_TRUE(std::filesystem::exists(path));
+            }
+            EXPECT_EQ(log.count("KeyValueStore:"), 0u);
+        }
+        EXPECT_EQ(std::filesystem::exists(path), then != Then::NothingWritten);
+        if (then == Then::NothingWritten) continue;
+        KeyValueStore again;
+        ASSERT_TRUE(again.open(path));
+        EXPECT_EQ(again.getIntegerForKey("savedCoins", 100), 101);
+    }
+}
+
+TEST(EnginePlatformStore, AFileAlreadyThereIsOpenedAtOnceAndAnUnusablePlaceIsSaidWhenMade) {
+    zqtest::TempDir dir;
+    const std::string path = dir.file("UserDefault.sqlite");
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(path));
+        store.setIntegerForKey("savedCoins", 250);
+    }
+    {
+        KeyValueStore store;
+        store.setMakeMissingFileLater(true);
+        const std::uint64_t before = KeyValueStore::sqliteStatements();
+        ASSERT_TRUE(store.open(path));
+        EXPECT_GT(KeyValueStore::sqliteStatements(), before) << "read at open";
+        EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 250);
+    }
+    zqtest::LogCapture log;
+    KeyValueStore store;
+    store.setMakeMissingFileLater(true);
+    EXPECT_TRUE(store.open("/nonexistent-dir-zq/sub/UserDefault.sqlite")) << "nothing is known to be wrong yet";
+    EXPECT_EQ(log.count("KeyValueStore:"), 0u);
+    store.setIntegerForKey("savedCoins", 101);
+    store.flush();
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_EQ(log.count("running without saving"), 1u);
+    EXPECT_EQ(store.getIntegerForKey("savedCoins", 100), 101) << "kept for the session";
+    store.setIntegerForKey("savedCoins", 102);
+    store.flush();
+    store.close();
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-dir-zq"));
+    EXPECT_EQ(log.count("KeyValueStore:"), 1u) << "said once";
+}
+
 TEST(EnginePlatformStore, AFlushForTheNextFrameSavesAtThatFrameEndOrWhenAskedAtOnce) {
     zqtest::TempDir dir;
     const std::string path = dir.file("UserDefault.sqlite");

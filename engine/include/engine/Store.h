@@ -80,6 +80,14 @@ public:
     void setBusyTimeoutMs(int ms);
     // Writes of this session not yet in the file (the file is held, or cannot be written).
     bool hasUnsavedWrites() const;
+    // Where the first frame must not wait for SQLite (a browser's, whose first
+    // visit has no store yet): an open that finds no file at the path (nor a
+    // journal beside it) makes none and begins no SQLite statement; reads answer
+    // the defaults, as a fresh store's would. The file is made, checked as at
+    // an open (its trouble said then), by makeMissingFileNow() or by the first
+    // save that has writes, whichever comes first. Off unless set.
+    void setMakeMissingFileLater(bool on);
+    void makeMissingFileNow();
     // Called by the frame loop: does a flush that waits for this frame (see
     // setFlushNextFrame); while the file is held, tries again to save the
     // writes that wait (at most every quarter second, a second while it cannot
