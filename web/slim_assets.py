@@ -10,9 +10,11 @@ originals (make_packs.py uses them for the start pack, the first download).
   characters the code formats with, ASCII and Latin-1) keeping its
   hinting, its kerning ('kern', which SDL_ttf reads) and every metric.
 - A font that must keep every glyph (the default font, which draws the
-  players' names) loses only tables nothing of the game reads (digital
-  signatures, OpenType layout, which SDL_ttf without HarfBuzz never uses,
-  and the glyph names); every other table is copied byte for byte.
+  players' names) loses only what nothing of the game reads: digital
+  signatures, OpenType layout (SDL_ttf without HarfBuzz never uses it),
+  glyph names, and kerning pairs past a 'kern' subtable's overflowed
+  length, which FreeType never reaches; every other table is copied byte
+  for byte.
 """
 import os
 import re
@@ -186,17 +188,56 @@ def strip_font_tables(data):
             del font[tag]
     if "post" in font:
         font["post"].formatType = 3.0
+    if "kern" in font.reader:
+        from fontTools.ttLib.tables.DefaultTable import DefaultTable
+        kern = DefaultTable("kern")  # written as its bytes, never parsed
+        kern.data = kern_as_read(font.reader["kern"])
+        font["kern"] = kern
     out = io.BytesIO()
     font.save(out)
     slim = out.getvalue()
     # Nothing but those may differ: the rest is what FreeType reads.
     before, after = TTFont(io.BytesIO(data), lazy=True), TTFont(io.BytesIO(slim), lazy=True)
     for tag in after.reader.keys():
-        if tag not in ("post", "head") and after.reader[tag] != before.reader[tag]:
+        if tag == "kern":
+            if after.reader[tag] != kern_as_read(before.reader[tag]):
+                raise SlimError("kern changed beyond the pairs FreeType never reads")
+        elif tag not in ("post", "head") and after.reader[tag] != before.reader[tag]:
             raise SlimError("table %s changed while others were dropped" % tag)
     if after.reader["head"][12:] != before.reader["head"][12:]:
         raise SlimError("head changed beyond its checksum")
     return slim
+
+
+def kern_as_read(kern):
+    """The 'kern' table with only the pairs FreeType reads of it. A format 0
+    subtable's 16-bit length can overflow (DroidSans's 18694 pairs need 112 kB);
+    FreeType then takes only the pairs that fit in the length given (7771
+    there), and the rest are bytes no one reads."""
+    if len(kern) < 4 or struct.unpack(">H", kern[:2])[0] != 0:
+        return kern  # the Apple layout: left as it is
+    count = struct.unpack(">H", kern[2:4])[0]
+    out, p = bytearray(kern[:4]), 4
+    for _ in range(count):
+        if p + 14 > len(kern):
+            return kern
+        version, length, coverage, pairs = struct.unpack(">HHHH", kern[p:p + 8])
+        end = min(p + length, len(kern))
+        if coverage >> 8 != 0 or length <= 14 or p + 14 + 6 * pairs <= end:
+            return kern  # nothing to cut (or a table of another shape)
+        read = (end - p - 14) // 6
+        if count != 1:
+            return kern  # the next subtable would start at the overflowed length: left alone
+        body = kern[p + 14:p + 14 + 6 * read]
+        # searchRange, entrySelector and rangeShift for the pairs kept (FreeType skips them).
+        power = 1
+        while power * 2 <= read:
+            power *= 2
+        selector = power.bit_length() - 1
+        out += struct.pack(">HHHHHHH", version, 14 + 6 * read, coverage, read, power * 6, selector, (read - power) * 6)
+        out += body
+        p += 14 + 6 * pairs
+    return bytes(out)
 
 
 def font_characters(data):

@@ -15,8 +15,12 @@ from game_page import GamePage, build_dir, run_tests  # noqa: E402
 from server import StaticServer  # noqa: E402
 
 SEED_FLIES_FIRST = 17
-# What the main menu may cost before "Tap to play", compressed (the program aside).
-START_PACK_LIMIT = 1000 * 1000
+# What the main menu may cost before "Tap to play", compressed (the program
+# aside): its pictures recompressed and its fonts cut down make 0.25 MB.
+START_PACK_LIMIT = 300 * 1000
+# Everything fetched before "Tap to play", compressed: the page, the program
+# (0.73 MB brotli), the index and the start pack made 1.06 MB.
+FIRST_DOWNLOAD_LIMIT = 1150 * 1000
 # The page's own files, the program and the start pack: nothing else before the tap.
 PAGE_SUFFIXES = (".html", ".css", ".js", ".json", ".svg", ".png", ".webmanifest", ".wasm")
 # Notes when the cover first says "Tap to play".
@@ -87,6 +91,7 @@ class Packs(unittest.TestCase):
         start = [f for f in fetched if f[0] == packs[1]]
         self.assertEqual(len(start), 1)
         self.assertLess(start[0][2], START_PACK_LIMIT, "the start pack's compressed bytes")
+        self.assertLess(sum(f[2] for f in fetched), FIRST_DOWNLOAD_LIMIT, "the first download's compressed bytes")
         print("before tap to play: %s" % ", ".join("%s %d" % (f[0], f[1]) for f in fetched), file=sys.stderr)
         self.assertNotIn("start", landed)  # written before main(), not in the background
         # Then the rest comes behind the menu, the player's language only.

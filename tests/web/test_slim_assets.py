@@ -142,6 +142,26 @@ class Fonts(unittest.TestCase):
                 self.assertEqual(after.get("prep") and after["prep"].program.getBytecode(),
                                  before.get("prep") and before["prep"].program.getBytecode())
 
+    def test_only_the_kerning_pairs_freetype_never_reads_go(self):
+        def kern(pairs, length=None, tables=1):
+            body = b"".join(struct.pack(">HHh", i // 300, i % 300, -i % 50) for i in range(pairs))
+            sub = struct.pack(">HHHHHHH", 0, (14 + len(body)) if length is None else length, 1, pairs, 0, 0, 0) + body
+            return struct.pack(">HH", 0, tables) + sub * tables
+        # (name, table, pairs FreeType reads and so kept): a 16-bit length that
+        # overflowed reads only the pairs that fit in it.
+        overflowed = kern(12000, length=(14 + 6 * 12000) % 65536)
+        for name, table, kept in (("fits", kern(100), 100),
+                                  ("overflowed", overflowed, ((14 + 6 * 12000) % 65536 - 14) // 6),
+                                  ("two subtables", kern(10, tables=2), None)):
+            with self.subTest(name):
+                out = slim_assets.kern_as_read(table)
+                if kept is None or kept == 100:
+                    self.assertEqual(out, table)
+                    continue
+                version, length, coverage, pairs = struct.unpack(">HHHH", out[4:12])
+                self.assertEqual((pairs, length, len(out)), (kept, 14 + 6 * kept, 4 + 14 + 6 * kept))
+                self.assertEqual(out[18:], table[18:18 + 6 * kept])
+
     def test_the_default_font_keeps_every_glyph_and_every_table_it_is_drawn_from(self):
         with open(os.path.join(ASSETS, "Fonts/DroidSans.ttf"), "rb") as f:
             data = f.read()
