@@ -44,7 +44,12 @@ void PictureDecoder::enqueue(const std::string& path, const std::string& fullPat
     if (offThread && offThreadDecoder_) {
         // Refused: the calling thread decodes it, as any job not let off the thread.
         job->id = nextId_++;
-        if (offThreadDecoder_->start(job->id, fullPath)) job->state = Job::State::Away;
+        if (sendsLeft_ > 0) {
+            --sendsLeft_;
+            if (offThreadDecoder_->start(job->id, fullPath)) job->state = Job::State::Away;
+        } else {
+            job->state = Job::State::Unsent;
+        }
         jobs_.push_back(std::move(job));
         return;
     }
@@ -70,9 +75,22 @@ void PictureDecoder::runJob(Job& job) {
 void PictureDecoder::setOffThreadDecoder(OffThreadDecoder* decoder) {
     std::lock_guard lock(mutex_);
     for (auto& job : jobs_) {
-        if (job->state == Job::State::Away) job->state = Job::State::Queued;
+        if (job->state == Job::State::Away || job->state == Job::State::Unsent) job->state = Job::State::Queued;
     }
     offThreadDecoder_ = decoder;
+    sendsLeft_ = kSendsPerFrame;
+}
+
+void PictureDecoder::sendUnsentLocked() {
+    sendsLeft_ = kSendsPerFrame;
+    if (!offThreadDecoder_) return;
+    for (auto& job : jobs_) {
+        if (sendsLeft_ == 0) return;
+        if (job->state != Job::State::Unsent) continue;
+        --sendsLeft_;
+        // Refused: the calling thread decodes it, as any job not let off the thread.
+        job->state = offThreadDecoder_->start(job->id, job->picture.fullPath) ? Job::State::Away : Job::State::Queued;
+    }
 }
 
 void PictureDecoder::collectAwayLocked(const Job* until, std::size_t maxResults) {
@@ -120,7 +138,7 @@ std::optional<DecodedPicture> PictureDecoder::claim(const std::string& path) {
     // Its result may be back already; if not, nobody waits for it (it is dropped when it comes).
     if (job->state == Job::State::Away) collectAwayLocked(job.get(), std::numeric_limits<std::size_t>::max());
     jobs_.erase(it);
-    if (job->state == Job::State::Queued || job->state == Job::State::Away) {
+    if (job->state == Job::State::Queued || job->state == Job::State::Away || job->state == Job::State::Unsent) {
         lock.unlock();
         runJob(*job);
         job->picture.decodedWhenClaimed = true;
@@ -134,10 +152,12 @@ std::vector<DecodedPicture> PictureDecoder::takeFinished(int maxCount, std::size
     std::vector<DecodedPicture> taken;
     std::size_t bytes = 0;
     std::unique_lock lock(mutex_);
+    sendUnsentLocked();  // once a frame
     collectAwayLocked(nullptr, static_cast<std::size_t>(std::max(maxCount, 0)));
     while (!jobs_.empty() && static_cast<int>(taken.size()) < maxCount && (taken.empty() || bytes < maxBytes)) {
         std::shared_ptr<Job> job = jobs_.front();
-        if (job->state == Job::State::Decoding || job->state == Job::State::Away) break;
+        if (job->state == Job::State::Decoding || job->state == Job::State::Away || job->state == Job::State::Unsent)
+            break;
         if (job->state == Job::State::Queued) {
             if (job->offThread) break;  // the worker will come to it
             // Without a worker every decode-ahead lands on the game thread: one a frame keeps frames on time.
@@ -169,6 +189,7 @@ void PictureDecoder::waitForFront() {
     std::unique_lock lock(mutex_);
     // The off-thread decoder answers only between frames: a front job it
     // has not finished yet is left to the calling thread.
+    if (!jobs_.empty() && jobs_.front()->state == Job::State::Unsent) jobs_.front()->state = Job::State::Queued;
     if (!jobs_.empty() && jobs_.front()->state == Job::State::Away) {
         collectAwayLocked(jobs_.front().get(), std::numeric_limits<std::size_t>::max());
         if (jobs_.front()->state == Job::State::Away) jobs_.front()->state = Job::State::Queued;

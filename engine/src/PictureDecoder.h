@@ -77,8 +77,15 @@ private:
         bool offThread = false;
         std::uint64_t id = 0;  // the off-thread decoder's job number
         // Away: with the off-thread decoder, which is polled, never waited for.
-        enum class State { Queued, Decoding, Away, Done } state = State::Queued;
+        // Unsent: for the off-thread decoder, handed over in a later frame.
+        enum class State { Queued, Decoding, Away, Done, Unsent } state = State::Queued;
     };
+    // Handing a job to the off-thread decoder reads its whole file in the
+    // frame (a browser's file system copies it out of the program's memory):
+    // a minigame's folder asked for at once is handed over a few a frame.
+    static constexpr int kSendsPerFrame = 3;
+    // Hands the off-thread decoder a frame's worth of the jobs waiting for it.
+    void sendUnsentLocked();
     // Takes in, in order, up to `maxResults` of the off-thread decoder's
     // finished jobs (results of jobs no longer queued cost nothing); stops
     // after `until`'s. A failed job falls back to the calling thread.
@@ -100,6 +107,7 @@ private:
     bool noWorker_ = false;
     OffThreadDecoder* offThreadDecoder_ = nullptr;
     std::uint64_t nextId_ = 1;
+    int sendsLeft_ = kSendsPerFrame;  // jobs this frame may still hand over
 };
 
 }  // namespace engine

@@ -171,6 +171,44 @@ TEST_F(EngineOffThreadPictures, PicturesAreDecodedAwayAndTakenInInOrder) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// A whole folder asked for at once (a minigame's, at its card) reaches the
+// decoder a few pictures a frame: handing one over reads its whole file.
+TEST_F(EngineOffThreadPictures, AFolderAskedForAtOnceIsHandedOverAFewAFrameAndComesBackInOrder) {
+    TextureCache& cache = TextureCache::shared();
+    std::vector<std::string> paths;
+    for (int n = 0; n < 7; ++n) {
+        paths.push_back("Pics/copy" + std::to_string(n) + ".png");
+        ASSERT_TRUE(zqtest::writePng(n % 2 ? solid : wide, dir.file(paths.back())));
+    }
+    cache.prefetch(paths);
+    ASSERT_EQ(fake->started.size(), 3u) << "a frame's worth handed over at once";
+    cache.takePrefetched(&stage->renderer());
+    ASSERT_EQ(fake->started.size(), 6u) << "the next frame's worth";
+    for (std::size_t i = 0; i < fake->started.size(); ++i)
+        EXPECT_NE(fake->started[i].second.find(paths[i]), std::string::npos) << "handed over in the order asked";
+    for (std::size_t i = 0; i < 6; ++i) fake->finish(i);
+    cache.takePrefetched(&stage->renderer());
+    ASSERT_EQ(fake->started.size(), 7u);
+    fake->finish(6);
+    for (int frame = 0; frame < 4; ++frame) cache.takePrefetched(&stage->renderer());
+    EXPECT_EQ(cache.prefetchesPending(), 0u);
+    EXPECT_EQ(loader->decodes, 0) << "the game thread decoded nothing";
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        engine::Texture2D* t = cache.textureForKey(paths[i]);
+        ASSERT_NE(t, nullptr) << paths[i];
+        EXPECT_EQ(t->pixelsWide(), i % 2 ? 8 : 128);
+    }
+    // One still waiting to be handed over when the game needs it is decoded there and then.
+    cache.removeAllTextures();
+    fake->started.clear();
+    cache.prefetch(paths);
+    ASSERT_EQ(fake->started.size(), 3u);
+    loader->decodes = 0;
+    engine::Texture2D* last = cache.addImage(paths.back());
+    EXPECT_EQ(last->pixelsWide(), 128);
+    EXPECT_EQ(loader->decodes, 1);
+}
+
 // Whatever goes wrong away, the picture still comes, from the game thread, with one log line.
 TEST_F(EngineOffThreadPictures, AFailedJobIsDecodedOnTheGameThreadWithOneLogLine) {
     TextureCache& cache = TextureCache::shared();
