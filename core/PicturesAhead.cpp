@@ -90,10 +90,12 @@ bool minigameFilesHere(int id) {
     const std::string dir = GameManager::singleton()->getAssetsDirectoryFor(id);
     if (!dir.empty() && !files.isHere(dir)) return false;
     for (const std::string& sound : soundsOf(id)) {
-        // A sound still being decoded elsewhere would be decoded on the game thread at its first play.
-        if (!files.isHere(sound) || !engine::AudioEngine::shared().effectReady(sound)) return false;
+        if (!files.isHere(sound)) return false;
     }
-    return true;
+    // A sound still being decoded elsewhere (its own, or one the overlay or
+    // the minigame shares with others) would be decoded on the game thread
+    // at its first play.
+    return engine::AudioEngine::shared().effectsReady();
 }
 
 void wantMinigame(int id) {

@@ -30,7 +30,7 @@ std::string heartOf(int id, int n);
 
 void prefetchMinigame(int id);
 // Where the asset tree comes in parts: whether minigame `id`'s pictures and
-// sounds have all landed (and its sounds been decoded, where the platform
+// sounds have all landed (and the effects been decoded, where the platform
 // decodes them elsewhere), and asking for them first.
 bool minigameFilesHere(int id);
 void wantMinigame(int id);

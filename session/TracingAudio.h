@@ -53,7 +53,7 @@ public:
     float getEffectsVolume() const override { return inner_.getEffectsVolume(); }
     // The frame's work of the real engine (what it put off), nothing to trace.
     void update() override { inner_.update(); }
-    bool effectReady(const std::string& path) const override { return inner_.effectReady(path); }
+    bool effectsReady() const override { return inner_.effectsReady(); }
 
 private:
     engine::AudioEngine& inner_;

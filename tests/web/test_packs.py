@@ -189,7 +189,8 @@ class SoundDecodes(unittest.TestCase):
         played = {t["path"] for t in page.traces(card) if t.get("kind") == "sfx"}
         self.assertIn("Sounds/1_insect_flying.mp3", played)
         self.assertEqual(page.evaluate("Module._zq_web_mixer_decodes()") - at_card, 0,
-                         "effects decoded on the game thread from the card on (played: %s)" % sorted(played))
+                         "effects decoded on the game thread from the card on (played: %s; log: %s)" % (
+                             sorted(played), [t["text"] for t in page.traces(card) if t.get("kind") == "log"]))
         decoded = page.evaluate("Module.zqSounds.counts")
         self.assertGreaterEqual(decoded["decoded"], len(played), decoded)
         self.assertEqual(decoded["failed"], 0, decoded)

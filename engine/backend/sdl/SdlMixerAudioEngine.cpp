@@ -241,6 +241,14 @@ void SdlMixerAudioEngine::update() {
     if (fallback_) return;
     if (framesSeen_++ == 0) return;  // the first frame is the first screen's alone
     takeDecodedElsewhere();          // one a frame: a copy of its samples
+    // Cheap to hand over: every effect that is here goes to the platform's decoder at once.
+    for (auto it = putOff_.begin(); it != putOff_.end();) {
+        const auto& [path, song] = *it;
+        if (!song && chunks_.count(path) == 0 && FileUtils::shared().isHere(path) && decodeElsewhere(path))
+            it = putOff_.erase(it);
+        else
+            ++it;
+    }
     if (!songWanted_.empty()) {
         if (!FileUtils::shared().isHere(songWanted_)) return;
         std::string path;
@@ -257,11 +265,6 @@ void SdlMixerAudioEngine::update() {
         }
         if (!FileUtils::shared().isHere(path)) {  // still on its way: the next one
             ++it;
-            continue;
-        }
-        // Cheap to hand over: every effect that is here goes at once.
-        if (!song && decodeElsewhere(path)) {
-            it = putOff_.erase(it);
             continue;
         }
         putOff_.erase(it);
@@ -289,13 +292,20 @@ bool SdlMixerAudioEngine::decodeElsewhere(const std::string& path) {
     return true;
 }
 
-bool SdlMixerAudioEngine::effectReady(const std::string& path) const {
+bool SdlMixerAudioEngine::effectsReady() const {
     // A decode that never answers holds nobody up for long: the effect is
     // then decoded here when it is played.
     constexpr auto kLongestWait = std::chrono::seconds(3);
     const auto now = std::chrono::steady_clock::now();
     for (const auto& [id, under] : elsewhere_) {
-        if (under.path == path && now - under.since < kLongestWait) return false;
+        if (now - under.since < kLongestWait) return false;
+    }
+    // One whose file has landed is handed over at the next update().
+    if (!effectDecoder || fallback_) return true;
+    for (const auto& [path, song] : putOff_) {
+        if (!song && chunks_.count(path) == 0 && FileUtils::shared().isHere(path) &&
+            std::find(notElsewhere_.begin(), notElsewhere_.end(), path) == notElsewhere_.end())
+            return false;
     }
     return true;
 }

@@ -70,8 +70,8 @@ public:
     // The platform's decoder for effects preloaded where no loader thread
     // runs, for every mixer of the process (not owned; null: none).
     static void setEffectDecoder(EffectDecoder* decoder);
-    // False while the platform's decoder has the effect, for a few seconds at most.
-    bool effectReady(const std::string& path) const override;
+    // False while the platform's decoder has an effect, for a few seconds at most.
+    bool effectsReady() const override;
     // Effects SDL_mixer itself has decoded in this process, on its loader
     // thread or the game thread (tests and benchmarks count them).
     static std::uint64_t effectsDecodedByMixer();

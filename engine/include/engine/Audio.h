@@ -41,12 +41,9 @@ public:
     // file had not landed yet) does a little of it.
     virtual void update() {}
     // False while a preloaded effect is still being decoded elsewhere (the
-    // platform's own decoder), so that a screen about to play it can wait a
-    // little; true otherwise, and always for an engine that decodes at once.
-    virtual bool effectReady(const std::string& path) const {
-        (void)path;
-        return true;
-    }
+    // platform's own decoder), so that a screen about to play effects can
+    // wait a little; true otherwise, and always for an engine that decodes at once.
+    virtual bool effectsReady() const { return true; }
 };
 
 class RecordingAudioEngine : public AudioEngine {
