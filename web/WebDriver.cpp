@@ -89,6 +89,8 @@ int WebDriver::prepare() {
     // IndexedDB) waits a frame: the frame that wrote, a minigame's end with
     // its title and the next card, has enough to do.
     engine::KeyValueStore::shared().setFlushNextFrame(true);
+    // The store's file is this page's alone (in memory, saved to IndexedDB between frames).
+    engine::KeyValueStore::shared().setSoleUser(true);
     // A first visit has no store yet: the file (and SQLite's first statements,
     // 80 ms at a phone's speed) is made after the main menu's first frame,
     // which reads the defaults a fresh store would give it.

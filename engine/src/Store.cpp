@@ -114,6 +114,7 @@ struct KeyValueStore::Impl {
     bool makeMissingLater = false;  // a file not there yet is made at the first save, not at open
     bool makePending = false;       // opened so: the file is still to be made
     bool flushNextFrame = false;
+    bool soleUser = false;
     int flushIn = 0;  // frame ends until a flush asked for is done (0: none asked for)
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
     Clock::time_point nextTry{};
@@ -166,7 +167,17 @@ struct KeyValueStore::Impl {
         sqlite3_busy_timeout(handle.get(), 0);  // from now on a held file is tried again later
         db = std::move(handle);
         saving = Saving::ToFile;
+        if (soleUser) keepTheFile();
         return true;
+    }
+
+    // Nobody else opens the file (see setSoleUser): SQLite keeps its lock
+    // from one transaction to the next, so it stops looking for another
+    // program's journal at every one, and keeps its own journal in memory.
+    void keepTheFile() {
+        if (!db || !sqlite3_get_autocommit(db.get())) return;
+        exec(db.get(), "PRAGMA locking_mode=EXCLUSIVE");
+        exec(db.get(), "PRAGMA journal_mode=MEMORY");
     }
 
     void detach() {
@@ -504,6 +515,20 @@ void KeyValueStore::flush() {
 void KeyValueStore::setFlushNextFrame(bool on) {
     impl_->flushNextFrame = on;
     if (!on) saveWaitingFlush();
+}
+
+void KeyValueStore::setSoleUser(bool on) {
+    Impl& s = *impl_;
+    if (s.soleUser == on) return;
+    s.soleUser = on;
+    if (!on) {
+        if (s.db && sqlite3_get_autocommit(s.db.get())) {
+            exec(s.db.get(), "PRAGMA journal_mode=DELETE");
+            exec(s.db.get(), "PRAGMA locking_mode=NORMAL");
+        }
+        return;
+    }
+    s.keepTheFile();
 }
 
 void KeyValueStore::saveWaitingFlush() {

@@ -401,3 +401,41 @@ TEST(EnginePlatformStore, AFlushForTheNextFrameSavesAtThatFrameEndOrWhenAskedAtO
     ASSERT_TRUE(again.open(path));
     EXPECT_EQ(again.getIntegerForKey("savedCoins"), 180);
 }
+
+TEST(EnginePlatformStore, ASoleUserKeepsTheLockBetweenFlushesAndGivesItBack) {
+    zqtest::TempDir dir;
+    const std::string path = dir.file("UserDefault.sqlite");
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(path));
+    store.setSoleUser(true);
+    int saves = 0;
+    store.setFlushListener([&saves] { ++saves; });
+    for (int coins = 101; coins <= 103; ++coins) {
+        store.setIntegerForKey("savedCoins", coins);
+        store.flush();
+    }
+    EXPECT_EQ(saves, 3);
+    {
+        // The lock is kept: another program finds the file busy.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM data", nullptr, nullptr, nullptr), SQLITE_BUSY);
+        sqlite3_close(other);
+    }
+    // Given back, the file is an ordinary store again, with every flushed value.
+    store.setSoleUser(false);
+    store.setIntegerForKey("savedCoins", 104);
+    store.flush();
+    {
+        KeyValueStore reader;
+        ASSERT_TRUE(reader.open(path));
+        EXPECT_EQ(reader.getIntegerForKey("savedCoins"), 104);
+    }
+    store.setSoleUser(true);
+    store.setIntegerForKey("savedCoins", 105);
+    store.flush();
+    store.close();
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getIntegerForKey("savedCoins"), 105);
+}

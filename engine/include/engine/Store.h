@@ -112,6 +112,13 @@ public:
     void setFlushNextFrame(bool on);
     // Does a flush that waits, now (the page hidden, the game stopped).
     void saveWaitingFlush();
+    // The file lives where no other program can open it and a crash loses
+    // it whole (a browser's in-memory file system, saved elsewhere between
+    // frames): SQLite keeps its lock from one transaction to the next and its
+    // journal in memory, so a flush no longer looks for another program's
+    // journal through the file system, nor writes and deletes its own.
+    // Another program that opens the file meanwhile finds it busy. Off unless set.
+    void setSoleUser(bool on);
     // Called after each flush that committed writes (a browser keeps files in
     // memory until told to save them); empty: nobody is told.
     void setFlushListener(std::function<void()> listener);
