@@ -34,8 +34,8 @@ bool GameApp::applicationDidFinishLaunching() {
     game->initializeSoundSystem();
     game->playMenuMusic();
 
+    // (The overlay's fonts are opened by the main menu after its first frame.)
     director.runWithScene(Menu::scene());
-    CommonLayer::prepareFonts(engine::View::shared().scale());
 
     engine::Analytics::shared().startSession(ZQ_SETTING_ANALYTICS_API_KEY);
 

@@ -131,6 +131,13 @@ void CommonLayer::prepareFonts(float pixelsPerPoint) {
                                   pixelsPerPoint);
 }
 
+void CommonLayer::prepareFontsOnce(float pixelsPerPoint) {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    prepareFonts(pixelsPerPoint);
+}
+
 void CommonLayer::onEnter() {
     engine::Layer::onEnter();
     GameManager* game = GameManager::singleton();

@@ -39,6 +39,9 @@ public:
     // The overlay's fonts at its sizes, opened before the first card so that
     // card's first frame does not open them.
     static void prepareFonts(float pixelsPerPoint);
+    // The same, the first time only (the main menu calls it after its first
+    // frame, which draws none of them).
+    static void prepareFontsOnce(float pixelsPerPoint);
     bool isPaused() const { return paused; }
     void pauseFunction();
     void resumeFunction();

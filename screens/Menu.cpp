@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "frame/CommonLayer.h"
 #include "screens/MenuOptions.h"
 #include "screens/MenuPlay.h"
 #include "screens/ScoresMenu.h"
@@ -151,10 +152,15 @@ void Menu::onExit() {
     engine::log("Menu onExit: pinstance after: %p", static_cast<void*>(pinstance));
     stopAllActions();
     unscheduleAllSelectors();
+    CommonLayer::prepareFontsOnce(engine::View::shared().scale());  // left before its second frame
     Layer::onExit();
 }
 
 void Menu::update(float dt) {
+    // The overlay's fonts, once the first frame is on screen (35 ms of it at
+    // a phone's speed in the browser), and not in the browser's second, which
+    // makes a first visit's store: long before the first card.
+    if (++updates == 3) CommonLayer::prepareFontsOnce(engine::View::shared().scale());
     coinCheckTimer += dt;
     if (coinCheckTimer > 1.0f) {
         coinCheckTimer = 0;

@@ -38,4 +38,5 @@ private:
     engine::LabelTTF* coinsLabel = nullptr;
     int shownCoins = 0;
     float coinCheckTimer = 0;
+    int updates = 0;
 };
