@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
-#include <sstream>
 #include <string_view>
+
+#include "engine/TextLines.h"
 
 #include "session/util/DecimalNumber.h"
 #include "session/util/Json.h"
@@ -94,12 +95,7 @@ std::string formatExactly(double value, int fewest) {
 // A byte-order mark some editors put at the start of a UTF-8 file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::vector<std::string> wordsOf(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
+using engine::wordsOf;
 
 }  // namespace
 
@@ -158,11 +154,9 @@ ParsedInputScript parseInputScript(const std::string& text) {
     InputScript script;
     std::string_view body(text);
     if (body.substr(0, kByteOrderMark.size()) == kByteOrderMark) body.remove_prefix(kByteOrderMark.size());
-    std::istringstream in{std::string(body)};
-    std::string raw;
     int lineNo = 0;
     double lastMs = 0;
-    while (std::getline(in, raw)) {
+    for (std::string raw : engine::linesOf(body)) {
         ++lineNo;
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         std::vector<std::string> words = wordsOf(raw);

@@ -2,9 +2,8 @@
 #include "engine/FileUtils.h"
 
 #include <filesystem>
-#include <fstream>
 #include <algorithm>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/AssetAvailability.h"
 #include "engine/Log.h"
@@ -55,12 +54,16 @@ bool FileUtils::fileExists(const std::string& relative) const {
 std::optional<std::string> FileUtils::readFile(const std::string& relative) const {
     std::string full = fullPathForFilename(relative);
     if (full.empty()) return std::nullopt;
-    std::ifstream in(full, std::ios::binary);
+    // stdio, not a file stream: the streams bring the locale code into the web's download.
+    std::FILE* in = std::fopen(full.c_str(), "rb");
     if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return out.str();
+    std::string out;
+    char buf[16384];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) out.append(buf, n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) return std::nullopt;
+    return out;
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& relativeDir,

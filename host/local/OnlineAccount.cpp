@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <sstream>
 
 #include "engine/Log.h"
+#include "engine/TextLines.h"
 #include "host/local/HostFiles.h"
 
 namespace host {
@@ -21,14 +21,10 @@ template <class F>
 void eachLine(const std::string& dir, const std::string& name, std::vector<std::string>& others, F line) {
     auto text = readWholeFile(dir + "/" + name, OnlineAccount::kMaxFileBytes);
     if (!text) return;
-    std::istringstream in(*text);
-    std::string raw;
     int n = 0;
-    while (std::getline(in, raw)) {
+    for (const std::string& raw : engine::linesOf(*text)) {
         ++n;
-        std::istringstream words(raw);
-        std::vector<std::string> fields;
-        for (std::string w; words >> w;) fields.push_back(w);
+        std::vector<std::string> fields = engine::wordsOf(raw);
         if (fields.empty() || line(fields, n)) continue;
         engine::log("host: %s line %d is not understood; kept as it is", name.c_str(), n);
         others.push_back(raw);

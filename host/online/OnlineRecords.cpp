@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <cstdio>
 #include <random>
-#include <sstream>
 
 #include "engine/Log.h"
+#include "engine/TextLines.h"
 #include "host/local/HostFiles.h"
 
 namespace host::online {
@@ -43,12 +43,7 @@ bool writePrivately(const std::string& path, const std::string& text) {
     return writeWholeFileAtomically(path, text);
 }
 
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> fields;
-    for (std::string w; in >> w;) fields.push_back(w);
-    return fields;
-}
+std::vector<std::string> fieldsOf(const std::string& line) { return engine::wordsOf(line); }
 
 bool readInt(const std::string& s, int& out) {
     if (s.empty() || s.size() > 11) return false;
@@ -130,8 +125,7 @@ OnlineRecords::OnlineRecords(std::string dir, std::string service) : dir_(std::m
 void OnlineRecords::load() {
     const std::string service = escapeField(service_);
     if (auto text = readWholeFile(dir_ + "/" + kSessionFile, kMaxFileBytes)) {
-        std::istringstream in(*text);
-        for (std::string line; std::getline(in, line);) {
+        for (const std::string& line : engine::linesOf(*text)) {
             std::vector<std::string> f = fieldsOf(line);
             if (f.empty()) continue;
             if (f.size() == 3 && f[0] == "signed-in" && f[1] == service) signedIn_ = unescapeField(f[2]);
@@ -142,9 +136,8 @@ void OnlineRecords::load() {
     }
     if (!signedIn_.empty() && token(signedIn_).empty()) signedIn_.clear();
     if (auto text = readWholeFile(dir_ + "/" + kOutboxFile, kMaxFileBytes)) {
-        std::istringstream in(*text);
         int n = 0;
-        for (std::string line; std::getline(in, line);) {
+        for (const std::string& line : engine::linesOf(*text)) {
             ++n;
             std::vector<std::string> f = fieldsOf(line);
             if (f.empty()) continue;
