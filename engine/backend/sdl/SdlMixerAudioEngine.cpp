@@ -241,13 +241,19 @@ void SdlMixerAudioEngine::update() {
     if (fallback_) return;
     if (framesSeen_++ == 0) return;  // the first frame is the first screen's alone
     takeDecodedElsewhere();          // one a frame: a copy of its samples
-    // Cheap to hand over: every effect that is here goes to the platform's decoder at once.
-    for (auto it = putOff_.begin(); it != putOff_.end();) {
+    // Effects that are here go to the platform's decoder a few a frame
+    // (each hand-over reads its file: the twenty preloaded at start would
+    // make one long frame on the main menu).
+    constexpr int kHandOversPerFrame = 4;
+    int handedOver = 0;
+    for (auto it = putOff_.begin(); it != putOff_.end() && handedOver < kHandOversPerFrame;) {
         const auto& [path, song] = *it;
-        if (!song && chunks_.count(path) == 0 && FileUtils::shared().isHere(path) && decodeElsewhere(path))
+        if (!song && chunks_.count(path) == 0 && FileUtils::shared().isHere(path) && decodeElsewhere(path)) {
             it = putOff_.erase(it);
-        else
+            ++handedOver;
+        } else {
             ++it;
+        }
     }
     if (!songWanted_.empty()) {
         if (!FileUtils::shared().isHere(songWanted_)) return;
