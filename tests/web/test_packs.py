@@ -19,7 +19,7 @@ SEED_FLIES_FIRST = 17
 # aside): its pictures recompressed and its fonts cut down make 0.25 MB.
 START_PACK_LIMIT = 300 * 1000
 # Everything fetched before "Tap to play", compressed: the page, the program
-# (0.73 MB brotli), the index and the start pack made 1.06 MB.
+# (0.71 MB brotli), the index and the start pack made 1.04 MB.
 FIRST_DOWNLOAD_LIMIT = 1150 * 1000
 # The page's own files, the program and the start pack: nothing else before the tap.
 PAGE_SUFFIXES = (".html", ".css", ".js", ".json", ".svg", ".png", ".webmanifest", ".wasm")
