@@ -99,7 +99,9 @@ public:
     int getLanguage() const;
     void setOptionsLanguage(int language);
     const char* getLanguageLabel() const;
-    // Loaded afresh on every call (autoreleased); never null.
+    // The player's language's texts; never null. Read once per language and
+    // resource root and kept (a screen asks on every frame of a count-up);
+    // one that could not be read is asked for again next time.
     engine::Dictionary* getCurrentDictionary() const;
 
     // --- Music and effects ---------------------------------------------------------
@@ -149,4 +151,6 @@ private:
     unsigned currentGameId = 0;
     bool singleGameMode = false;
     int recentlyPlayed[4] = {0, 0, 0, 0};
+    mutable engine::RefPtr<engine::Dictionary> texts_;
+    mutable std::string textsSource_;  // the file texts_ was read from, under its resource root
 };

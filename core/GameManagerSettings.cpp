@@ -36,7 +36,14 @@ engine::Dictionary* GameManager::getCurrentDictionary() const {
         // A stored value the options screen never writes: English, as the label already shows.
         engine::log("getCurrentDictionary: unknown language %d, using English", language);
     }
-    return engine::Dictionary::createWithContentsOfFile(language == kSpanish ? "stringsEs.xml" : "stringsEn.xml");
+    const char* file = language == kSpanish ? "stringsEs.xml" : "stringsEn.xml";
+    const std::string source = engine::FileUtils::shared().resourceRoot() + "/" + file;
+    if (texts_ && textsSource_ == source) return texts_.get();
+    engine::Dictionary* texts = engine::Dictionary::createWithContentsOfFile(file);
+    // An empty one (its file missing or still on its way) is not kept.
+    texts_ = texts->count() > 0 ? texts : nullptr;
+    textsSource_ = source;
+    return texts;
 }
 
 bool GameManager::getMusicEnabled() const { return store().getBoolForKey("savedMusicIsEnabled", true); }

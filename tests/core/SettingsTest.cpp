@@ -1,5 +1,7 @@
 // Language, dictionaries, music and effects against the recording audio engine.
 #include <algorithm>
+#include <filesystem>
+#include <unistd.h>
 
 #include "CoreFixture.h"
 #include "engine/Dictionary.h"
@@ -62,6 +64,26 @@ TEST_F(CoreSettings, DictionaryAndLabelByStoredLanguage) {
         EXPECT_EQ(dict->stringForKey("youWin"), c.youWin) << c.language;
     }
     EXPECT_EQ(engine::KeyValueStore::shared().getIntegerForKey("savedLanguage", 0), -7);
+}
+
+// The texts are kept once read; a file that could not be read (its pack still
+// on its way) is not held empty but read once it is there.
+TEST_F(CoreSettings, TextsNotThereYetAreReadOnceThereAndKept) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zq-texts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::FileUtils::shared().setResourceRoot(dir.string());
+    gm->setOptionsLanguage(1);
+    EXPECT_EQ(gm->getCurrentDictionary()->count(), 0u);
+    std::filesystem::copy_file(std::filesystem::path(ZQ_ASSETS_DIR) / "stringsEn.xml", dir / "stringsEn.xml");
+    engine::Dictionary* texts = gm->getCurrentDictionary();
+    EXPECT_EQ(texts->stringForKey("youWin"), "You win!");
+    EXPECT_EQ(gm->getCurrentDictionary(), texts) << "read once";
+    gm->setOptionsLanguage(2);
+    EXPECT_EQ(gm->getCurrentDictionary()->count(), 0u) << "the other language's file is not there";
+    engine::FileUtils::shared().setResourceRoot(ZQ_ASSETS_DIR);
+    EXPECT_EQ(gm->getCurrentDictionary()->stringForKey("youWin"), "¡Ganaste!");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(CoreSettings, EffectsOffPlayNothing) {
