@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <string>
+#include <vector>
 
 namespace web {
 
@@ -18,7 +19,7 @@ std::optional<std::uint64_t> WebPictures::finished() {
     return static_cast<std::uint64_t>(id);
 }
 
-bool WebPictures::take(engine::Image* out, std::string& error) {
+bool WebPictures::take(engine::Image* out, std::optional<engine::PixelTraits>& traits, std::string& error) {
     const bool ok = EM_ASM_INT({ return Module['zqPictures'].head().ok ? 1 : 0; }) != 0;
     if (!ok) {
         const int length = EM_ASM_INT({ return lengthBytesUTF8(String(Module['zqPictures'].head().error || '')); });
@@ -36,6 +37,20 @@ bool WebPictures::take(engine::Image* out, std::string& error) {
         out->format = engine::PixelFormat::Argb8888;
         out->rgba.resizeForOverwrite(static_cast<std::size_t>(bytes > 0 ? bytes : 0));  // every byte is set next
         EM_ASM({ HEAPU8.set(new Uint8Array(Module['zqPictures'].head().pixels), $0); }, out->rgba.data());
+        // What the worker found looking over the pixels, when it says.
+        const int bandWords = EM_ASM_INT({
+            var h = Module['zqPictures'].head();
+            return h.bands instanceof Int32Array && typeof h.opaque === 'boolean' ? h.bands.length : -1;
+        });
+        if (bandWords >= 0 && bandWords % 2 == 0) {
+            std::vector<int> bands(static_cast<std::size_t>(bandWords));
+            EM_ASM({ HEAP32.set(Module['zqPictures'].head().bands, $0 >> 2); }, bands.data());
+            engine::PixelTraits found;
+            found.opaque = EM_ASM_INT({ return Module['zqPictures'].head().opaque ? 1 : 0; }) != 0;
+            found.uniform = EM_ASM_INT({ return Module['zqPictures'].head().uniform ? 1 : 0; }) != 0;
+            for (std::size_t i = 0; i + 1 < bands.size(); i += 2) found.opaqueRows.push_back({bands[i], bands[i + 1]});
+            traits = std::move(found);
+        }
     }
     EM_ASM({ Module['zqPictures'].drop(); });
     return ok;

@@ -11,7 +11,7 @@ class WebPictures : public engine::OffThreadDecoder {
 public:
     bool start(std::uint64_t id, const std::string& fullPath) override;
     std::optional<std::uint64_t> finished() override;
-    bool take(engine::Image* out, std::string& error) override;
+    bool take(engine::Image* out, std::optional<engine::PixelTraits>& traits, std::string& error) override;
 };
 
 }  // namespace web

@@ -12,6 +12,22 @@
 
 namespace engine {
 
+namespace {
+// Whether what an off-thread decoder says of a picture's pixels can be so:
+// bands in order, apart, inside the picture, and none when it is opaque.
+// Anything else is looked at here.
+bool plausible(const PixelTraits& t, const Image& image) {
+    if (t.opaque && !t.opaqueRows.empty()) return false;
+    int next = 0;
+    for (const RowBand& band : t.opaqueRows) {
+        if (band.first < next || band.count < PixelTraits::kMinOpaqueBand || band.count > image.height - band.first)
+            return false;
+        next = band.first + band.count + 1;  // a row short of full alpha lies between two bands
+    }
+    return true;
+}
+}  // namespace
+
 DecodedPicture decodePicture(ImageLoader& loader, const std::string& path, const std::string& fullPath) {
     DecodedPicture out;
     out.path = path;
@@ -102,21 +118,27 @@ void PictureDecoder::collectAwayLocked(const Job* until, std::size_t maxResults)
         auto it = std::find_if(jobs_.begin(), jobs_.end(),
                                [&](const auto& j) { return j->state == Job::State::Away && j->id == *id; });
         std::string error;
+        std::optional<PixelTraits> traits;
         if (it == jobs_.end()) {  // claimed or cancelled meanwhile
-            offThreadDecoder_->take(nullptr, error);
+            offThreadDecoder_->take(nullptr, traits, error);
             continue;
         }
         ++collected;
         Job& job = **it;
         auto image = std::make_shared<Image>();
-        bool ok = offThreadDecoder_->take(image.get(), error);
+        bool ok = offThreadDecoder_->take(image.get(), traits, error);
         if (ok && (image->empty() || image->format != PixelFormat::Argb8888 ||
                    image->rgba.size() != static_cast<std::size_t>(image->width) * image->height * 4)) {
             ok = false;
             error = "its pixels came back malformed";
         }
         if (ok) {
-            job.picture.traits = examinePixels(*image);
+            if (traits && plausible(*traits, *image)) {
+                traits->colour = image->pixel(0, 0);
+                job.picture.traits = std::move(*traits);
+            } else {
+                job.picture.traits = examinePixels(*image);
+            }
             job.picture.image = std::move(image);
             job.picture.ok = true;
             job.state = Job::State::Done;

@@ -47,6 +47,7 @@ public:
         bool ok;
         engine::Image image;
         std::string error;
+        std::optional<engine::PixelTraits> traits;  // what it says it found in the pixels, if anything
     };
     bool start(std::uint64_t id, const std::string& fullPath) override {
         if (refuse) return false;
@@ -57,7 +58,7 @@ public:
         if (results.empty()) return std::nullopt;
         return results.front().id;
     }
-    bool take(engine::Image* out, std::string& error) override {
+    bool take(engine::Image* out, std::optional<engine::PixelTraits>& traits, std::string& error) override {
         Result r = std::move(results.front());
         results.pop_front();
         if (!r.ok) {
@@ -65,18 +66,21 @@ public:
             return false;
         }
         if (out) *out = std::move(r.image);
+        traits = std::move(r.traits);
         return true;
     }
     // Decodes the `index`th job started, as the worker does.
     void finish(std::size_t index) {
-        Result r{started.at(index).first, true, {}, {}};
+        Result r{started.at(index).first, true, {}, {}, {}};
         std::string error;
         r.ok = real_->decode(started.at(index).second, engine::PixelFormat::Argb8888, r.image, error);
         results.push_back(std::move(r));
     }
-    void fail(std::size_t index, const std::string& why) { results.push_back({started.at(index).first, false, {}, why}); }
+    void fail(std::size_t index, const std::string& why) {
+        results.push_back({started.at(index).first, false, {}, why, {}});
+    }
     void finishMalformed(std::size_t index) {
-        Result r{started.at(index).first, true, {}, {}};
+        Result r{started.at(index).first, true, {}, {}, {}};
         r.image.width = 4;
         r.image.height = 4;
         r.image.format = engine::PixelFormat::Argb8888;
@@ -263,6 +267,54 @@ TEST_F(EngineOffThreadPictures, APictureNeededBeforeItIsBackIsDecodedHere) {
     EXPECT_TRUE(fake->results.empty());
     EXPECT_EQ(cache.count(), 0u);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// What the worker found in the pixels is taken as it says (the game thread
+// does not look at every pixel again), unless it cannot be so.
+TEST_F(EngineOffThreadPictures, TheDecodersLookAtThePixelsIsTakenUnlessItCannotBeSo) {
+    TextureCache& cache = TextureCache::shared();
+    const engine::PixelTraits examined = engine::examinePixels(wide);
+    ASSERT_FALSE(examined.opaque);
+    struct Case {
+        const char* what;
+        bool opaque;
+        std::vector<engine::RowBand> bands;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"no bands", false, {}, true},
+        {"two bands", false, {{0, 8}, {9, 55}}, true},
+        {"opaque", true, {}, true},
+        {"opaque with bands", true, {{0, 64}}, false},
+        {"a band past the bottom", false, {{60, 8}}, false},
+        {"a band too short", false, {{0, 7}}, false},
+        {"bands out of order", false, {{20, 8}, {0, 8}}, false},
+        {"bands touching", false, {{0, 8}, {8, 8}}, false},
+        {"a band above the top", false, {{-1, 9}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache.removeAllTextures();
+        fake->started.clear();
+        cache.prefetch({"Pics/wide.png"});
+        fake->finish(0);
+        engine::PixelTraits said;
+        said.opaque = c.opaque;
+        said.uniform = true;  // said of a picture that is not: taken all the same when plausible
+        said.colour = {1, 2, 3, 4};
+        said.opaqueRows = c.bands;
+        fake->results.back().traits = said;
+        cache.takePrefetched(&stage->renderer());
+        engine::Texture2D* t = cache.textureForKey("Pics/wide.png");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(loader->decodes, 0);
+        const engine::PixelTraits& got = t->traits();
+        const engine::PixelTraits& want = c.taken ? said : examined;
+        EXPECT_EQ(got.opaque, want.opaque);
+        EXPECT_EQ(got.uniform, want.uniform);
+        EXPECT_EQ(got.opaqueRows, want.opaqueRows);
+        EXPECT_EQ(got.colour, wide.pixel(0, 0)) << "the colour is always the first pixel's";
+    }
 }
 
 // finishPrefetches cannot wait for a worker that answers between frames: what is not back is decoded here.

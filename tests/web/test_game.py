@@ -17,6 +17,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import images  # noqa: E402
@@ -244,7 +245,8 @@ class Lifecycle(GameTest):
 class Pictures(GameTest):
     def test_the_worker_turns_a_files_bytes_into_the_renderers_pixels(self):
         self.game.open(tap=False)
-        got = self.game.page.evaluate(ASK_THE_WORKER, await_promise=True)
+        made = json.dumps([base64.b64encode(png(*m)).decode() for m in MADE])
+        got = self.game.page.evaluate(ASK_THE_WORKER.replace("MADE_PICTURES", made), await_promise=True)
         self.assertEqual(got["refused"], "none", "a message naming a path was answered")
         self.assertFalse(got["garbage"]["ok"])
         self.assertTrue(got["garbage"]["error"])
@@ -266,6 +268,15 @@ class Pictures(GameTest):
                 for shift in (16, 8, 0):
                     worst = max(worst, abs(((o >> shift) & 255) * a / 255 - ((t >> shift) & 255)))
         self.assertLessEqual(worst, 1.0, "a see-through pixel's colour")
+        # What the worker says of the pixels is what the game thread's own look would find:
+        # the icon, bands of opaque rows (one too short, one down to the bottom), one colour.
+        self.assertEqual((got["opaque"], got["uniform"], got["bands"]),
+                         examined(ours, got["width"], got["height"]))
+        for (width, height, rows), reply in zip(MADE, got["made"]):
+            want = examined(b"".join(struct.pack("<I", rows[y]) * width for y in range(height)), width, height)
+            self.assertEqual((reply["opaque"], reply["uniform"], reply["bands"]), want)
+        self.assertEqual(got["made"][0]["bands"], [3, 10, 22, 18])
+        self.assertEqual(got["made"][1]["uniform"], True)
 
     def test_pictures_decoded_ahead_come_back_from_the_worker(self):
         start = self.game.open()
@@ -290,6 +301,39 @@ class Pictures(GameTest):
                            "no job was under way when the worker failed")
 
 
+def png(width, height, rows):
+    """An RGBA PNG whose row y is all the 0xAARRGGBB word rows[y]."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = b"".join(b"\0" + bytes([(w >> 16) & 255, (w >> 8) & 255, w & 255, w >> 24]) * width for w in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+# Pictures made for the worker's look over the pixels: rows 3-12 opaque, 13 nearly, 14-20 opaque (too
+# few for a band), 21 clear, 22-39 opaque to the bottom; and one colour all over.
+MADE = [(16, 40, [0x00000000] * 3 + [0xff336699] * 10 + [0xfe336699] + [0xff336699] * 7 + [0]
+         + [0xff102030] * 18),
+        (4, 4, [0xff0a141e] * 4)]
+
+
+def examined(pixels, width, height):
+    """Opaque, uniform and the bands of 8 or more fully opaque rows of a picture that is not opaque,
+    as the engine looks over the 0xAARRGGBB words of a picture."""
+    words = struct.unpack("<%dI" % (width * height), pixels)
+    rows = [all(w >> 24 == 255 for w in words[y * width:(y + 1) * width]) for y in range(height)]
+    bands, start = [], None
+    for y, row in enumerate(rows + [False]):
+        if row and start is None:
+            start = y
+        elif not row and start is not None:
+            if y - start >= 8:
+                bands += [start, y - start]
+            start = None
+    opaque = all(rows)
+    return opaque, all(w == words[0] for w in words), [] if opaque else bands
+
+
 MISSING_WORKER = """
 (() => {
   const Real = window.Worker;
@@ -309,9 +353,11 @@ ASK_THE_WORKER = """
     worker.onmessage = (e) => {
       if (e.data.broken !== undefined) reject(new Error('broken: ' + e.data.broken));
       replies[e.data.id] = e.data;
-      if (replies[1] && replies[3]) resolve();
+      if (replies[1] && replies[3] && made.every((_, i) => replies[10 + i])) resolve();
     };
   });
+  const made = MADE_PICTURES.map((b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)).buffer);
+  made.forEach((bytes, i) => worker.postMessage({ id: 10 + i, bytes: bytes }, [bytes]));
   worker.postMessage({ id: 1, bytes: icon }, [icon]);
   worker.postMessage({ id: 2, path: '/assets/Menu/background.png' });
   worker.postMessage({ id: 3, bytes: new TextEncoder().encode('not a picture at all').buffer });
@@ -321,6 +367,9 @@ ASK_THE_WORKER = """
   let text = '';
   for (let i = 0; i < px.length; i += 0x8000) text += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
   return { width: replies[1].width, height: replies[1].height, pixels: btoa(text),
+           opaque: replies[1].opaque, uniform: replies[1].uniform, bands: Array.from(replies[1].bands),
+           made: made.map((_, i) => ({ opaque: replies[10 + i].opaque, uniform: replies[10 + i].uniform,
+                                       bands: Array.from(replies[10 + i].bands) })),
            refused: replies[2] ? 'answered' : 'none', garbage: replies[3] };
 })()
 """

@@ -13,6 +13,13 @@
 
 static int lastWidth, lastHeight;
 static const char* lastError = "";
+/* What a look over the last picture's pixels found, as the engine's examinePixels
+ * tells it: every pixel of full alpha, every pixel the first one, and the bands
+ * of at least kMinOpaqueBand fully opaque rows of a picture that is not opaque
+ * (first row and count, in pairs). */
+enum { kMinOpaqueBand = 8 };
+static int lastOpaque, lastUniform, lastBandCount;
+static int* lastBands;
 
 /* As IMG_stb.c sets stb_image up (its failures are SDL_image's errors, here ours). */
 #define IMG_SetError(format, text) (lastError = (text))
@@ -58,9 +65,47 @@ static int atEnd(void* user) {
 }
 
 /* The pixels of the picture in `bytes`, or null (zq_decode_error says why). Free them with zq_decode_free. */
+/* Fills lastOpaque, lastUniform and lastBands from the pixels; false when out of memory. */
+static int examine(const uint32_t* px, int w, int h) {
+    free(lastBands);
+    lastBands = malloc(((size_t)h / kMinOpaqueBand + 1) * 2 * sizeof(int));
+    lastBandCount = 0;
+    if (!lastBands) return 0;
+    const uint32_t first = px[0];
+    int uniform = 1, bandStart = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = px + (size_t)y * (size_t)w;
+        uint32_t all = 0xffffffffu;
+        for (int x = 0; x < w; ++x) {
+            all &= row[x];
+            if (uniform && row[x] != first) uniform = 0;
+        }
+        const int rowOpaque = (all & 0xff000000u) == 0xff000000u;
+        if (rowOpaque && bandStart < 0) bandStart = y;
+        if (!rowOpaque) {
+            if (bandStart >= 0 && y - bandStart >= kMinOpaqueBand) {
+                lastBands[2 * lastBandCount] = bandStart;
+                lastBands[2 * lastBandCount + 1] = y - bandStart;
+                ++lastBandCount;
+            }
+            bandStart = -1;
+        }
+    }
+    lastOpaque = bandStart == 0;
+    if (!lastOpaque && bandStart >= 0 && h - bandStart >= kMinOpaqueBand) {
+        lastBands[2 * lastBandCount] = bandStart;
+        lastBands[2 * lastBandCount + 1] = h - bandStart;
+        ++lastBandCount;
+    }
+    if (lastOpaque) lastBandCount = 0; /* drawn whole without blending anyway */
+    lastUniform = uniform;
+    return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE uint8_t* zq_decode(const uint8_t* bytes, int length) {
     int w = 0, h = 0, channels = 0;
     lastWidth = lastHeight = 0;
+    lastOpaque = lastUniform = lastBandCount = 0;
     struct Bytes b = {bytes, length < 0 ? 0 : length, 0};
     const stbi_io_callbacks io = {readBytes, skipBytes, atEnd};
     lastError = "not a picture";
@@ -90,6 +135,11 @@ EMSCRIPTEN_KEEPALIVE uint8_t* zq_decode(const uint8_t* bytes, int length) {
         out[i] = (a << 24) | (r << 16) | (g << 8) | b;
     }
     stbi_image_free(in);
+    if (!examine(out, w, h)) {
+        free(out);
+        lastError = "out of memory";
+        return NULL;
+    }
     lastWidth = w;
     lastHeight = h;
     return (uint8_t*)out;
@@ -98,4 +148,8 @@ EMSCRIPTEN_KEEPALIVE uint8_t* zq_decode(const uint8_t* bytes, int length) {
 EMSCRIPTEN_KEEPALIVE int zq_decode_width(void) { return lastWidth; }
 EMSCRIPTEN_KEEPALIVE int zq_decode_height(void) { return lastHeight; }
 EMSCRIPTEN_KEEPALIVE const char* zq_decode_error(void) { return lastError; }
+EMSCRIPTEN_KEEPALIVE int zq_decode_opaque(void) { return lastOpaque; }
+EMSCRIPTEN_KEEPALIVE int zq_decode_uniform(void) { return lastUniform; }
+EMSCRIPTEN_KEEPALIVE int zq_decode_band_count(void) { return lastBandCount; }
+EMSCRIPTEN_KEEPALIVE const int* zq_decode_bands(void) { return lastBands; }
 EMSCRIPTEN_KEEPALIVE void zq_decode_free(uint8_t* pixels) { free(pixels); }

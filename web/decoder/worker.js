@@ -1,7 +1,9 @@
 // The page's picture worker: decodes the picture files the game sends it
 // (their bytes, never a name) with zq-decoder.wasm and sends back the pixels
-// in the renderer's upload format. Messages in: {id, bytes: ArrayBuffer}.
-// Out: {id, ok: true, width, height, pixels: ArrayBuffer}, {id, ok: false,
+// in the renderer's upload format, with what a look over them found (so the
+// game thread need not look at every pixel again). Messages in: {id, bytes:
+// ArrayBuffer}. Out: {id, ok: true, width, height, pixels: ArrayBuffer,
+// opaque, uniform, bands: Int32Array of first row and count pairs}, {id, ok: false,
 // error}, or once {broken: reason} when the decoder itself cannot run.
 'use strict';
 
@@ -32,7 +34,11 @@ function decode(message) {
   var width = m._zq_decode_width(), height = m._zq_decode_height();
   var pixels = m.HEAPU8.slice(out, out + width * height * 4).buffer;
   m._zq_decode_free(out);
-  self.postMessage({ id: id, ok: true, width: width, height: height, pixels: pixels }, [pixels]);
+  var bandsAt = m._zq_decode_bands() >> 2;
+  var bands = m.HEAP32.slice(bandsAt, bandsAt + 2 * m._zq_decode_band_count());
+  self.postMessage({ id: id, ok: true, width: width, height: height, pixels: pixels,
+                     opaque: !!m._zq_decode_opaque(), uniform: !!m._zq_decode_uniform(), bands: bands },
+                   [pixels, bands.buffer]);
 }
 
 self.onmessage = function (event) {

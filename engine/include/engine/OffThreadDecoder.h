@@ -28,8 +28,10 @@ public:
     // its pixels (Argb8888) written there and returns true; a failed job
     // returns false with the reason in `error` (left empty when the decoder
     // has said why itself, as one that breaks does once for all its jobs).
-    // Null `out`: it is dropped.
-    virtual bool take(Image* out, std::string& error) = 0;
+    // Null `out`: it is dropped. A decoder that looked over the pixels
+    // itself sets `traits` (what examinePixels finds), sparing the game
+    // thread that look; else the cache looks.
+    virtual bool take(Image* out, std::optional<PixelTraits>& traits, std::string& error) = 0;
 };
 
 }  // namespace engine
