@@ -72,7 +72,13 @@ private:
     static int rowOf(float y) { return std::clamp(static_cast<int>(y / kCell), 0, kRows - 1); }
 
     // Steps to the hole from every free cell (a breadth-first walk from the hole's cell).
+    // The blocks seldom move: the walk is made again only when they or the
+    // ball's size have changed since the last one (it costs a frame's budget
+    // on a slow phone, every frame).
     void walkFromHole() {
+        if (!steps_.empty() && walkedBlocks_ == blocks_ && walkedHalf_ == half_) return;
+        walkedBlocks_ = blocks_;
+        walkedHalf_ = half_;
         steps_.assign(kCols * kRows, -1);
         std::deque<int> queue;
         const int start = rowOf(kHole.y) * kCols + colOf(kHole.x);
@@ -148,6 +154,8 @@ private:
     std::vector<engine::Rect> blocks_;
     engine::Vec2 half_;
     std::vector<int> steps_;
+    std::vector<engine::Rect> walkedBlocks_;  // the blocks and ball steps_ was walked for
+    engine::Vec2 walkedHalf_;
 };
 
 }  // namespace
