@@ -4,10 +4,14 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "PlatformTestSupport.h"
+#include "engine/AssetAvailability.h"
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
 #include "sdl/SdlMixerAudioEngine.h"
@@ -151,6 +155,86 @@ TEST(EngineAudio, MixerPreloadsPlayLikeEffectsLoadedOnDemand) {
         for (int i = 0; i < 3; ++i) mixer.preloadEffect("Sounds/3_waves.mp3");
         mixer.preloadEffect("Sounds/large_stadium.mp3");
     }  // goes while the loader may be at work
+    files.setResourceRoot(oldRoot);
+}
+
+namespace {
+// Files that land when the test says (a page's packs).
+class LandingFiles : public engine::AssetAvailability {
+public:
+    std::set<std::string> here;
+    std::uint64_t landed = 1;
+    bool isHere(const std::string& path) override { return here.count(path) != 0; }
+    void want(const std::vector<std::string>&) override {}
+    bool pictureSize(const std::string&, int&, int&) override { return false; }
+    std::vector<std::string> comingIn(const std::string&) override { return {}; }
+    std::uint64_t arrivals() override { return landed; }
+    std::string trouble() override { return {}; }
+};
+
+// A platform's decoder that answers when the test says, with a little silence.
+class HeldEffectDecoder : public engine::sdl::EffectDecoder {
+public:
+    std::vector<std::pair<std::uint64_t, std::string>> started;
+    std::deque<std::uint64_t> answered;
+    bool start(std::uint64_t id, const std::string& fullPath, const engine::sdl::MixerFormat&) override {
+        started.emplace_back(id, fullPath);
+        return true;
+    }
+    std::uint64_t finished() override { return answered.empty() ? 0 : answered.front(); }
+    std::size_t finishedBytes(std::string&) override { return 4096; }
+    void take(void* out) override {
+        std::memset(out, 0, 4096);
+        answered.pop_front();
+    }
+    void drop() override { answered.pop_front(); }
+};
+}  // namespace
+
+// An effect handed to the platform's decoder and played with its answer
+// back but not yet taken (they are taken one a frame) is not decoded again
+// here; one played before its answer is, with a line that says so.
+TEST(EngineAudio, MixerTakesAPlatformsAnswerThatIsBackWhenTheEffectIsPlayed) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::FileUtils& files = engine::FileUtils::shared();
+    const std::string oldRoot = files.resourceRoot();
+    files.setResourceRoot(ZQ_ASSETS_DIR);
+    LandingFiles landing;
+    files.setAvailability(&landing);
+    HeldEffectDecoder platform;
+    engine::sdl::SdlMixerAudioEngine::setEffectDecoder(&platform);
+    zqtest::LogCapture log;
+    {
+        engine::sdl::SdlMixerAudioEngine mixer;
+        ASSERT_TRUE(mixer.hasDevice());
+        const std::vector<std::string> effects{"Sounds/sfx-menu-select.mp3", "Sounds/error.mp3", "Sounds/3_waves.mp3"};
+        for (const std::string& e : effects) mixer.preloadEffect(e);  // not here yet: put off
+        for (const std::string& e : effects) landing.here.insert(e);
+        ++landing.landed;
+        mixer.update();  // the first frame is the first screen's alone
+        mixer.update();
+        ASSERT_EQ(platform.started.size(), 3u) << "handed over once here";
+        EXPECT_FALSE(mixer.effectsReady());
+        // The first two come back in one go; the second is played before the next frame took it.
+        platform.answered = {platform.started[0].first, platform.started[1].first};
+        const std::uint64_t before = engine::sdl::SdlMixerAudioEngine::effectsDecodedByMixer();
+        EXPECT_GE(mixer.playEffect("Sounds/error.mp3", false), 1u);
+        EXPECT_EQ(engine::sdl::SdlMixerAudioEngine::effectsDecodedByMixer(), before) << "decoded again here";
+        EXPECT_TRUE(platform.answered.empty()) << "the answer before it is taken too";
+        EXPECT_GE(mixer.playEffect("Sounds/sfx-menu-select.mp3", false), 1u);
+        EXPECT_EQ(engine::sdl::SdlMixerAudioEngine::effectsDecodedByMixer(), before);
+        EXPECT_EQ(log.count("decoded here"), 0u);
+        // The third is played before its answer: decoded here, and said.
+        EXPECT_GE(mixer.playEffect("Sounds/3_waves.mp3", false), 1u);
+        EXPECT_EQ(engine::sdl::SdlMixerAudioEngine::effectsDecodedByMixer(), before + 1);
+        EXPECT_EQ(log.count("\"Sounds/3_waves.mp3\" played"), 1u);
+        platform.answered = {platform.started[2].first};
+        mixer.update();  // its late answer is dropped
+        EXPECT_TRUE(platform.answered.empty());
+        mixer.stopAllEffects();
+    }
+    engine::sdl::SdlMixerAudioEngine::setEffectDecoder(nullptr);
+    files.setAvailability(nullptr);
     files.setResourceRoot(oldRoot);
 }
 

@@ -96,6 +96,8 @@ Mix_Music* SdlMixerAudioEngine::music(const std::string& path) {
 Mix_Chunk* SdlMixerAudioEngine::chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
     if (onItsWay(path)) return nullptr;  // not played now, and not given up on
+    if (takeAnswerFor(path)) return chunks_[path].get();
+    if (effectDecoder && !fallback_) saySoonerThanThePlatform(path);
     if (!claimPreload(path)) {
         std::string full = FileUtils::shared().fullPathForFilename(path);
         std::string error;
@@ -314,6 +316,35 @@ bool SdlMixerAudioEngine::effectsReady() const {
             return false;
     }
     return true;
+}
+
+bool SdlMixerAudioEngine::takeAnswerFor(const std::string& path) {
+    // The answers are taken one a frame: one may be back and still waiting
+    // (the card stops waiting for the browser after a while, and a busy
+    // browser answers many at once). Its samples cost a copy, a decode here
+    // tens of milliseconds.
+    const auto with = [&] {
+        return std::any_of(elsewhere_.begin(), elsewhere_.end(), [&](const auto& e) { return e.second.path == path; });
+    };
+    if (!effectDecoder || fallback_ || !with()) return false;
+    for (std::size_t n = elsewhere_.size(); n > 0 && effectDecoder->finished() != 0 && with(); --n)
+        takeDecodedElsewhere();
+    return chunks_.count(path) != 0;
+}
+
+void SdlMixerAudioEngine::saySoonerThanThePlatform(const std::string& path) const {
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [id, under] : elsewhere_) {
+        if (under.path != path) continue;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - under.since).count();
+        log("Audio: \"%s\" played %lld ms after it went to the platform's decoder, before its answer; it is decoded here",
+            path.c_str(), static_cast<long long>(ms));
+        return;
+    }
+    if (std::find(notElsewhere_.begin(), notElsewhere_.end(), path) != notElsewhere_.end()) return;  // said already
+    const bool waiting = std::any_of(putOff_.begin(), putOff_.end(), [&](const auto& p) { return p.first == path; });
+    log("Audio: \"%s\" played before it went to the platform's decoder (%s); it is decoded here", path.c_str(),
+        waiting ? "its file landed late" : "never asked for ahead");
 }
 
 void SdlMixerAudioEngine::takeDecodedElsewhere() {

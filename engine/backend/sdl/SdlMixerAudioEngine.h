@@ -107,6 +107,13 @@ private:
     bool decodeElsewhere(const std::string& path);
     // Takes one effect the platform's decoder has finished into the chunks.
     void takeDecodedElsewhere();
+    // An effect about to be played that is with the platform's decoder: its
+    // answer taken now if it is back (the answers before it too); true when
+    // it is then among the chunks.
+    bool takeAnswerFor(const std::string& path);
+    // One log line for an effect about to be decoded here although a
+    // platform's decoder is installed: why it was not decoded there.
+    void saySoonerThanThePlatform(const std::string& path) const;
 
     std::unique_ptr<RecordingAudioEngine> fallback_;
     bool audioSubsystem_ = false;
