@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include "web/WorkerQueue.h"
+
 #include <string>
 #include <vector>
 
@@ -22,12 +24,7 @@ std::optional<std::uint64_t> WebPictures::finished() {
 bool WebPictures::take(engine::Image* out, std::optional<engine::PixelTraits>& traits, std::string& error) {
     const bool ok = EM_ASM_INT({ return Module['zqPictures'].head().ok ? 1 : 0; }) != 0;
     if (!ok) {
-        const int length = EM_ASM_INT({ return lengthBytesUTF8(String(Module['zqPictures'].head().error || '')); });
-        std::string why(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-        EM_ASM({ stringToUTF8(String(Module['zqPictures'].head().error || ''), $0, $1); }, why.data(),
-               static_cast<int>(why.size()));
-        why.resize(why.size() - 1);
-        error = why;
+        error = workerHeadError("zqPictures");
     } else if (out) {
         const int width = EM_ASM_INT({ return Module['zqPictures'].head().width | 0; });
         const int height = EM_ASM_INT({ return Module['zqPictures'].head().height | 0; });

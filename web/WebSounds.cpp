@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include "web/WorkerQueue.h"
+
 namespace web {
 
 bool WebSounds::start(std::uint64_t id, const std::string& fullPath, const engine::sdl::MixerFormat& format) {
@@ -21,12 +23,7 @@ std::size_t WebSounds::finishedBytes(std::string& error) {
         return head && head.samples ? head.samples.byteLength : 0;
     });
     if (bytes > 0) return static_cast<std::size_t>(bytes);
-    const int length = EM_ASM_INT({ return lengthBytesUTF8(String(Module['zqSounds'].head().error || "")); });
-    std::string why(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-    EM_ASM({ stringToUTF8(String(Module['zqSounds'].head().error || ""), $0, $1); }, why.data(),
-           static_cast<int>(why.size()));
-    why.resize(why.size() - 1);
-    error = why;
+    error = workerHeadError("zqSounds");
     return 0;
 }
 
