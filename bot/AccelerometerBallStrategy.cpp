@@ -80,6 +80,9 @@ private:
         walkedBlocks_ = blocks_;
         walkedHalf_ = half_;
         steps_.assign(kCols * kRows, -1);
+        // Each cell looked at once, not once from every neighbour.
+        std::vector<char> free(kCols * kRows);
+        for (int id = 0; id < kCols * kRows; ++id) free[id] = isFree(centreOf(id % kCols, id / kCols)) ? 1 : 0;
         std::deque<int> queue;
         const int start = rowOf(kHole.y) * kCols + colOf(kHole.x);
         steps_[start] = 0;
@@ -92,7 +95,7 @@ private:
             for (const auto& n : next) {
                 if (n[0] < 0 || n[0] >= kCols || n[1] < 0 || n[1] >= kRows) continue;
                 const int id = n[1] * kCols + n[0];
-                if (steps_[id] >= 0 || !isFree(centreOf(n[0], n[1]))) continue;
+                if (steps_[id] >= 0 || !free[id]) continue;
                 steps_[id] = steps_[cell] + 1;
                 queue.push_back(id);
             }
