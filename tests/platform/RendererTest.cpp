@@ -526,3 +526,60 @@ TEST_F(EngineRenderer, ALabelIsDrawnAtItsRastersOwnSizeCentredOnItsBox) {
     }
     EXPECT_GT(differing, 0) << "no text here hints to another size: the case is not exercised";
 }
+
+// Prepared ahead of its first draw, a big picture goes up a strip a frame;
+// one drawn before its last strip is up takes the rest then, and one whose
+// pixels were replaced meanwhile goes up afresh. Each draws its own pixels.
+TEST_F(EngineRenderer, BigPicturesPreparedAheadGoUpInStrips) {
+    const engine::Image big = opaqueGradient(640, 960);
+    ASSERT_TRUE(zqtest::writePng(big, dir.file("big.png")));
+    ASSERT_TRUE(zqtest::writePng(opaqueGradient(640, 960), dir.file("big2.png")));
+    startStage(640, 960);
+    auto& sdl = static_cast<engine::sdl::SdlRenderer&>(stage->renderer());
+    sdl.setUploadInStrips(true);
+    engine::Layer* layer = runLayer();
+    auto drawsTheGradient = [&](const std::string& name) {
+        const engine::Image frame = capture(name);
+        for (int y = 5; y < 960; y += 97)
+            for (int x = 3; x < 640; x += 89) {
+                const engine::Color4B got = zqtest::pixelAt(frame, x, y);
+                ASSERT_EQ(got.r, big.pixel(x, y).r) << x << "," << y;
+                ASSERT_EQ(got.g, big.pixel(x, y).g) << x << "," << y;
+            }
+    };
+    for (int drawnAfter : {4, 1, 0}) {
+        SCOPED_TRACE(drawnAfter);
+        layer->removeAllChildren();
+        engine::TextureCache::shared().removeAllTextures();
+        engine::Texture2D* texture = engine::TextureCache::shared().addImage("big.png");
+        ASSERT_NE(texture, nullptr);
+        sdl.prepareTexture(*texture);
+        sdl.prepareTexture(*texture);  // asked twice, sent once
+        EXPECT_EQ(sdl.uploadsUnderWay(), 1u);
+        for (int frame = 0; frame < drawnAfter; ++frame) {
+            stage->drawFrame();
+            EXPECT_EQ(sdl.uploadsUnderWay(), frame < 3 ? 1u : 0u) << "a quarter a frame";
+        }
+        EXPECT_TRUE(texture->hasPixels() || drawnAfter == 4) << "kept until the last strip is up";
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(160, 240);
+        layer->addChild(sprite);
+        drawsTheGradient("strips" + std::to_string(drawnAfter));
+        EXPECT_EQ(sdl.uploadsUnderWay(), 0u);
+    }
+    // Replaced under way: the new pixels go up, never a mix.
+    layer->removeAllChildren();
+    engine::Texture2D* texture = engine::TextureCache::shared().addImage("big2.png");
+    sdl.prepareTexture(*texture);
+    stage->drawFrame();
+    engine::Image flat = solid(640, 960, {200, 10, 10, 255});
+    flat.convertTo(engine::PixelFormat::Argb8888);
+    texture->replaceImage(std::make_shared<engine::Image>(flat));
+    stage->drawFrame();
+    EXPECT_EQ(sdl.uploadsUnderWay(), 0u) << "dropped";
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(160, 240);
+    layer->addChild(sprite);
+    const engine::Image frame = capture("replaced");
+    for (int y : {5, 300, 700, 955}) EXPECT_EQ(zqtest::pixelAt(frame, 320, y), (engine::Color4B{200, 10, 10, 255})) << y;
+}

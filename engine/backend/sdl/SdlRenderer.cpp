@@ -233,6 +233,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* windowRenderer)
     SDL_RendererInfo info{};
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     scaleThroughTarget_ = software_;
+    uploadInStrips_ = !software_;
     if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -242,6 +243,7 @@ SdlRenderer::SdlRenderer(SurfacePtr surface, RendererPtr owned)
     owned_ = std::move(owned);
     software_ = true;
     scaleThroughTarget_ = true;
+    uploadInStrips_ = false;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heightPx) {
@@ -259,6 +261,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heigh
 }
 
 SdlRenderer::~SdlRenderer() {
+    uploads_.clear();
     // Free our copies while the SDL renderer still exists; the texture objects forget them.
     for (SdlTextureData* item : registry_->items) {
         item->texture.reset();
@@ -351,6 +354,7 @@ SDL_FPoint SdlRenderer::toPixels(Vec2 design) const {
 void SdlRenderer::beginFrame(Color4B clearColor) {
     if (!renderer_) return;
     registry_->pool.nextFrame();
+    continueUploads();
     updateMapping();
     inFrame_ = true;
     deferred_.clear();
@@ -434,22 +438,11 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
     if (data && data->registry.lock().get() == reg && data->generation == texture->generation() && data->texture) {
         return data->texture.get();
     }
+    if (SDL_Texture* finished = finishUpload(texture)) return finished;  // drawn before its last strip went up
     if (!texture->reloadPixels()) return nullptr;  // pixels let go by another renderer come back from the file
     const Image& image = texture->image();
-    // Streaming on the software renderer: the baked tints read the pixels back from it.
-    TexturePtr made = reg->pool.take(image.width, image.height);
-    if (made) {
-        SDL_SetTextureColorMod(made.get(), 255, 255, 255);
-        SDL_SetTextureAlphaMod(made.get(), 255);
-    } else {
-        made.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, image.width,
-                                     image.height));
-    }
-    if (!made) {
-        log("SdlRenderer: cannot make a %dx%d texture: %s", image.width, image.height, SDL_GetError());
-        return nullptr;
-    }
+    TexturePtr made = makeTexture(image.width, image.height);
+    if (!made) return nullptr;
     if (image.format == PixelFormat::Argb8888) {
         SDL_UpdateTexture(made.get(), nullptr, image.rgba.data(), image.width * 4);
     } else {
@@ -459,19 +452,81 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
                           SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4);
         SDL_UpdateTexture(made.get(), nullptr, argb.data(), image.width * 4);
     }
+    return attach(texture, std::move(made));
+}
+
+TexturePtr SdlRenderer::makeTexture(int w, int h) {
+    // Streaming on the software renderer: the baked tints read the pixels back from it.
+    TexturePtr made = registry_->pool.take(w, h);
+    if (made) {
+        SDL_SetTextureColorMod(made.get(), 255, 255, 255);
+        SDL_SetTextureAlphaMod(made.get(), 255);
+    } else {
+        made.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h));
+    }
+    if (!made) log("SdlRenderer: cannot make a %dx%d texture: %s", w, h, SDL_GetError());
+    return made;
+}
+
+SDL_Texture* SdlRenderer::attach(const Texture2D* texture, TexturePtr made) {
     SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
     if (!software_) SDL_SetTextureScaleMode(made.get(), SDL_ScaleModeLinear);
-
     auto fresh = std::make_unique<SdlTextureData>();
     fresh->registry = registry_;
     fresh->generation = texture->generation();
     fresh->texture = std::move(made);
     fresh->opaque = texture->traits().opaque;
-    reg->items.insert(fresh.get());
+    registry_->items.insert(fresh.get());
     SDL_Texture* raw = fresh->texture.get();
     texture->backendData = std::move(fresh);
     texture->dropPixelsIfReloadable();  // SDL has its copy now
     return raw;
+}
+
+bool SdlRenderer::uploadRows(Upload& upload, int rows) {
+    const Image& image = upload.texture->image();
+    const int count = std::min(rows, image.height - upload.rowsDone);
+    const SDL_Rect strip{0, upload.rowsDone, image.width, count};
+    SDL_UpdateTexture(upload.made.get(), &strip,
+                      image.rgba.data() + static_cast<std::size_t>(upload.rowsDone) * image.width * 4, image.width * 4);
+    upload.rowsDone += count;
+    return upload.rowsDone >= image.height;
+}
+
+bool SdlRenderer::stillWanted(const Upload& upload) const {
+    const Texture2D& t = *upload.texture;
+    return t.generation() == upload.generation && t.hasPixels() && t.image().format == PixelFormat::Argb8888 &&
+           t.pixelsWide() == t.image().width && t.referenceCount() > 1;
+}
+
+SDL_Texture* SdlRenderer::finishUpload(const Texture2D* texture) {
+    auto it = std::find_if(uploads_.begin(), uploads_.end(), [&](const Upload& u) { return u.texture.get() == texture; });
+    if (it == uploads_.end()) return nullptr;
+    Upload upload = std::move(*it);
+    uploads_.erase(it);
+    if (upload.generation != texture->generation() || !texture->hasPixels()) return nullptr;  // made again from scratch
+    uploadRows(upload, texture->image().height);
+    return attach(texture, std::move(upload.made));
+}
+
+void SdlRenderer::continueUploads() {
+    std::size_t budget = kUploadBytesPerFrame;
+    while (!uploads_.empty() && budget > 0) {
+        Upload& upload = uploads_.front();
+        if (!stillWanted(upload)) {  // its pixels changed, or nobody holds it any more
+            registry_->pool.offer(std::move(upload.made));
+            uploads_.erase(uploads_.begin());
+            continue;
+        }
+        const std::size_t rowBytes = static_cast<std::size_t>(upload.texture->image().width) * 4;
+        const int rows = static_cast<int>(std::max<std::size_t>(1, budget / rowBytes));
+        budget -= std::min(budget, rows * rowBytes);
+        if (!uploadRows(upload, rows)) continue;
+        Upload done = std::move(upload);
+        uploads_.erase(uploads_.begin());
+        attach(done.texture.get(), std::move(done.made));
+    }
 }
 
 std::size_t SdlRenderer::pooledTextureBytes() const { return registry_->pool.bytes(); }
@@ -483,7 +538,23 @@ void SdlRenderer::prepareTexture(const Texture2D& texture) {
         texture.dropPixelsIfReloadable();  // drawn as a solid quad, never uploaded
         return;
     }
-    textureFor(&texture);
+    // A GPU takes a big picture in strips over the next frames (a full-screen
+    // one in one go is a long frame on a phone); one drawn before its last
+    // strip takes the rest then. The software renderer's upload is a copy.
+    // A texture used before it was prepared goes up whole, as it is drawn.
+    const bool big = texture.hasPixels() && texture.image().format == PixelFormat::Argb8888 &&
+                     texture.image().rgba.size() > kUploadBytesPerFrame;
+    if (!uploadInStrips_ || !renderer_ || !big) {
+        textureFor(&texture);
+        return;
+    }
+    auto* data = dynamic_cast<SdlTextureData*>(texture.backendData.get());
+    if (data && data->registry.lock() == registry_ && data->generation == texture.generation() && data->texture) return;
+    for (const Upload& u : uploads_)
+        if (u.texture.get() == &texture) return;
+    TexturePtr made = makeTexture(texture.image().width, texture.image().height);
+    if (!made) return;
+    uploads_.push_back({RefPtr<Texture2D>(const_cast<Texture2D*>(&texture)), texture.generation(), std::move(made), 0});
 }
 
 void SdlRenderer::drawGeometry(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],

@@ -58,6 +58,13 @@ public:
     // an unscaled one); off by default on a GPU, which scales each quad for
     // nothing. A page on a dense phone screen may want it on to bound the fill.
     void setScaleThroughTarget(bool on) { scaleThroughTarget_ = on; }
+    // Pictures prepared ahead of their first draw go up a quarter of a
+    // full-screen picture a frame (at beginFrame) instead of whole. The
+    // default on a GPU; off on the software renderer, whose upload is a copy
+    // (tests turn it on there).
+    void setUploadInStrips(bool on) { uploadInStrips_ = on; }
+    // Strip uploads under way (tests).
+    std::size_t uploadsUnderWay() const { return uploads_.size(); }
 
     float pixelsPerPoint() const override;
     void beginFrame(Color4B clearColor) override;
@@ -107,11 +114,31 @@ private:
     // scratch texture; false when it cannot (SDL's own scaled copy then).
     bool copyScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
 
+    // A big picture going up to a GPU in strips, a frame's worth at a time.
+    struct Upload {
+        RefPtr<Texture2D> texture;
+        std::uint64_t generation = 0;
+        TexturePtr made;
+        int rowsDone = 0;
+    };
+    static constexpr std::size_t kUploadBytesPerFrame = 640u * 240 * 4;  // a quarter of a full-screen picture
+    TexturePtr makeTexture(int w, int h);
+    // Gives the engine texture its SDL copy.
+    SDL_Texture* attach(const Texture2D* texture, TexturePtr made);
+    // Uploads up to `rows` more rows; true once every row is up.
+    bool uploadRows(Upload& upload, int rows);
+    bool stillWanted(const Upload& upload) const;
+    // The rest of a strip upload under way for `texture`, done now; null when there is none.
+    SDL_Texture* finishUpload(const Texture2D* texture);
+    // A frame's worth of the strip uploads, from beginFrame.
+    void continueUploads();
+
     SurfacePtr surface_;     // offscreen target, or null
     RendererPtr owned_;      // the software renderer of the surface
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
     bool scaleThroughTarget_ = false;
+    bool uploadInStrips_ = false;
     const View* view_ = nullptr;
     bool keepFrames_ = false;
     bool forceGeometry_ = false;
@@ -130,6 +157,7 @@ private:
     bool inFrame_ = false;
     std::vector<DeferredText> deferred_;
     std::uint64_t quads_ = 0;
+    std::vector<Upload> uploads_;  // oldest first
 };
 
 }  // namespace engine::sdl
