@@ -238,6 +238,41 @@ TEST(EngineAudio, MixerTakesAPlatformsAnswerThatIsBackWhenTheEffectIsPlayed) {
     files.setResourceRoot(oldRoot);
 }
 
+// More effects landing in one frame than a frame hands over wait for the
+// next frames' hand-overs; none is decoded here meanwhile.
+TEST(EngineAudio, MixerHandsManyLandedEffectsOverInLaterFramesNotDecodingThemHere) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::FileUtils& files = engine::FileUtils::shared();
+    const std::string oldRoot = files.resourceRoot();
+    files.setResourceRoot(ZQ_ASSETS_DIR);
+    LandingFiles landing;
+    files.setAvailability(&landing);
+    HeldEffectDecoder platform;
+    engine::sdl::SdlMixerAudioEngine::setEffectDecoder(&platform);
+    {
+        engine::sdl::SdlMixerAudioEngine mixer;
+        ASSERT_TRUE(mixer.hasDevice());
+        const std::vector<std::string> effects{"Sounds/1_insect_crushed.mp3", "Sounds/2_cut_rope.mp3",
+                                               "Sounds/3_sink.mp3",           "Sounds/4_cut_fruit.mp3",
+                                               "Sounds/5_impact.mp3",         "Sounds/6_error_no.mp3"};
+        for (const std::string& e : effects) mixer.preloadEffect(e);
+        mixer.update();  // the first frame is the first screen's alone
+        for (const std::string& e : effects) landing.here.insert(e);
+        ++landing.landed;
+        const std::uint64_t before = engine::sdl::SdlMixerAudioEngine::effectsDecodedByMixer();
+        mixer.update();
+        EXPECT_EQ(platform.started.size(), 4u) << "a frame's hand-overs";
+        EXPECT_EQ(engine::sdl::SdlMixerAudioEngine::effectsDecodedByMixer(), before) << "one decoded here";
+        EXPECT_FALSE(mixer.effectsReady());
+        mixer.update();
+        EXPECT_EQ(platform.started.size(), effects.size());
+        EXPECT_EQ(engine::sdl::SdlMixerAudioEngine::effectsDecodedByMixer(), before);
+    }
+    engine::sdl::SdlMixerAudioEngine::setEffectDecoder(nullptr);
+    files.setAvailability(nullptr);
+    files.setResourceRoot(oldRoot);
+}
+
 TEST(EngineAudio, MixerWithoutADeviceRecordsAndSaysSoOnce) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     zqtest::LogCapture log;

@@ -250,12 +250,15 @@ void SdlMixerAudioEngine::update() {
     int handedOver = 0;
     for (auto it = putOff_.begin(); it != putOff_.end() && handedOver < kHandOversPerFrame;) {
         const auto& [path, song] = *it;
-        if (!song && chunks_.count(path) == 0 && FileUtils::shared().isHere(path) && decodeElsewhere(path)) {
-            it = putOff_.erase(it);
-            ++handedOver;
-        } else {
-            ++it;
+        if (!song && chunks_.count(path) == 0 && FileUtils::shared().isHere(path) && goesElsewhere(path)) {
+            if (decodeElsewhere(path)) {
+                it = putOff_.erase(it);
+                ++handedOver;
+                continue;
+            }
+            notElsewhere_.push_back(path);  // refused: decoded here below, a frame at a time
         }
+        ++it;
     }
     if (!songWanted_.empty()) {
         if (!FileUtils::shared().isHere(songWanted_)) return;
@@ -275,11 +278,20 @@ void SdlMixerAudioEngine::update() {
             ++it;
             continue;
         }
+        if (!song && goesElsewhere(path)) {  // more landed than a frame hands over: the next frames do
+            ++it;
+            continue;
+        }
         putOff_.erase(it);
         if (song) music(path);
         else chunk(path);
         return;
     }
+}
+
+bool SdlMixerAudioEngine::goesElsewhere(const std::string& path) const {
+    return effectDecoder && !fallback_ &&
+           std::find(notElsewhere_.begin(), notElsewhere_.end(), path) == notElsewhere_.end();
 }
 
 bool SdlMixerAudioEngine::decodeElsewhere(const std::string& path) {

@@ -105,6 +105,9 @@ private:
     // Hands an effect whose file is here to the platform's decoder; false
     // when there is none, or it cannot take this one (decoded here then).
     bool decodeElsewhere(const std::string& path);
+    // Whether an effect is for the platform's decoder (there is one, and it
+    // has not failed or refused this one).
+    bool goesElsewhere(const std::string& path) const;
     // Takes one effect the platform's decoder has finished into the chunks.
     void takeDecodedElsewhere();
     // An effect about to be played that is with the platform's decoder: its
