@@ -556,6 +556,11 @@ TEST_F(EngineRenderer, BigPicturesPreparedAheadGoUpInStrips) {
         sdl.prepareTexture(*texture);
         sdl.prepareTexture(*texture);  // asked twice, sent once
         EXPECT_EQ(sdl.uploadsUnderWay(), 1u);
+        // Another meanwhile goes up whole: one at a time.
+        engine::Texture2D* other = engine::TextureCache::shared().addImage("big2.png");
+        sdl.prepareTexture(*other);
+        EXPECT_EQ(sdl.uploadsUnderWay(), 1u);
+        EXPECT_FALSE(other->hasPixels()) << "up, and let go";
         for (int frame = 0; frame < drawnAfter; ++frame) {
             stage->drawFrame();
             EXPECT_EQ(sdl.uploadsUnderWay(), frame < 3 ? 1u : 0u) << "a quarter a frame";
@@ -569,9 +574,11 @@ TEST_F(EngineRenderer, BigPicturesPreparedAheadGoUpInStrips) {
     }
     // Replaced under way: the new pixels go up, never a mix.
     layer->removeAllChildren();
+    engine::TextureCache::shared().removeAllTextures();
     engine::Texture2D* texture = engine::TextureCache::shared().addImage("big2.png");
     sdl.prepareTexture(*texture);
     stage->drawFrame();
+    ASSERT_EQ(sdl.uploadsUnderWay(), 1u);
     engine::Image flat = solid(640, 960, {200, 10, 10, 255});
     flat.convertTo(engine::PixelFormat::Argb8888);
     texture->replaceImage(std::make_shared<engine::Image>(flat));

@@ -544,14 +544,17 @@ void SdlRenderer::prepareTexture(const Texture2D& texture) {
     // A texture used before it was prepared goes up whole, as it is drawn.
     const bool big = texture.hasPixels() && texture.image().format == PixelFormat::Argb8888 &&
                      texture.image().rgba.size() > kUploadBytesPerFrame;
-    if (!uploadInStrips_ || !renderer_ || !big) {
+    for (const Upload& u : uploads_)
+        if (u.texture.get() == &texture) return;
+    // One at a time: a card takes a minigame's pictures faster than strips
+    // go up, and a queue of them would all be finished in the first frame
+    // that draws them. The others go up whole, as they are taken.
+    if (!uploadInStrips_ || !renderer_ || !big || !uploads_.empty()) {
         textureFor(&texture);
         return;
     }
     auto* data = dynamic_cast<SdlTextureData*>(texture.backendData.get());
     if (data && data->registry.lock() == registry_ && data->generation == texture.generation() && data->texture) return;
-    for (const Upload& u : uploads_)
-        if (u.texture.get() == &texture) return;
     TexturePtr made = makeTexture(texture.image().width, texture.image().height);
     if (!made) return;
     uploads_.push_back({RefPtr<Texture2D>(const_cast<Texture2D*>(&texture)), texture.generation(), std::move(made), 0});
