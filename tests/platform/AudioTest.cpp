@@ -189,20 +189,34 @@ public:
     }
     void drop() override { answered.pop_front(); }
 };
+
+// The asset tree's sounds landing when the test says, and a platform decoder
+// that answers when it says; put back after each test, however it ends.
+class PlatformDecodedAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        oldRoot = files.resourceRoot();
+        files.setResourceRoot(ZQ_ASSETS_DIR);
+        files.setAvailability(&landing);
+        engine::sdl::SdlMixerAudioEngine::setEffectDecoder(&platform);
+    }
+    void TearDown() override {
+        engine::sdl::SdlMixerAudioEngine::setEffectDecoder(nullptr);
+        files.setAvailability(nullptr);
+        files.setResourceRoot(oldRoot);
+    }
+    engine::FileUtils& files = engine::FileUtils::shared();
+    std::string oldRoot;
+    LandingFiles landing;
+    HeldEffectDecoder platform;
+};
 }  // namespace
 
 // An effect handed to the platform's decoder and played with its answer
 // back but not yet taken (they are taken one a frame) is not decoded again
 // here; one played before its answer is, with a line that says so.
-TEST(EngineAudio, MixerTakesAPlatformsAnswerThatIsBackWhenTheEffectIsPlayed) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::FileUtils& files = engine::FileUtils::shared();
-    const std::string oldRoot = files.resourceRoot();
-    files.setResourceRoot(ZQ_ASSETS_DIR);
-    LandingFiles landing;
-    files.setAvailability(&landing);
-    HeldEffectDecoder platform;
-    engine::sdl::SdlMixerAudioEngine::setEffectDecoder(&platform);
+TEST_F(PlatformDecodedAudio, MixerTakesAPlatformsAnswerThatIsBackWhenTheEffectIsPlayed) {
     zqtest::LogCapture log;
     {
         engine::sdl::SdlMixerAudioEngine mixer;
@@ -233,22 +247,11 @@ TEST(EngineAudio, MixerTakesAPlatformsAnswerThatIsBackWhenTheEffectIsPlayed) {
         EXPECT_TRUE(platform.answered.empty());
         mixer.stopAllEffects();
     }
-    engine::sdl::SdlMixerAudioEngine::setEffectDecoder(nullptr);
-    files.setAvailability(nullptr);
-    files.setResourceRoot(oldRoot);
 }
 
 // More effects landing in one frame than a frame hands over wait for the
 // next frames' hand-overs; none is decoded here meanwhile.
-TEST(EngineAudio, MixerHandsManyLandedEffectsOverInLaterFramesNotDecodingThemHere) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::FileUtils& files = engine::FileUtils::shared();
-    const std::string oldRoot = files.resourceRoot();
-    files.setResourceRoot(ZQ_ASSETS_DIR);
-    LandingFiles landing;
-    files.setAvailability(&landing);
-    HeldEffectDecoder platform;
-    engine::sdl::SdlMixerAudioEngine::setEffectDecoder(&platform);
+TEST_F(PlatformDecodedAudio, MixerHandsManyLandedEffectsOverInLaterFramesNotDecodingThemHere) {
     {
         engine::sdl::SdlMixerAudioEngine mixer;
         ASSERT_TRUE(mixer.hasDevice());
@@ -268,9 +271,6 @@ TEST(EngineAudio, MixerHandsManyLandedEffectsOverInLaterFramesNotDecodingThemHer
         EXPECT_EQ(platform.started.size(), effects.size());
         EXPECT_EQ(engine::sdl::SdlMixerAudioEngine::effectsDecodedByMixer(), before);
     }
-    engine::sdl::SdlMixerAudioEngine::setEffectDecoder(nullptr);
-    files.setAvailability(nullptr);
-    files.setResourceRoot(oldRoot);
 }
 
 TEST(EngineAudio, MixerWithoutADeviceRecordsAndSaysSoOnce) {
